@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Times fravlin against its plain-stdio build on generated spectra.
+
+Both programs run on the same inputs, interleaved, with the names piped in
+and no controlling terminal (so the key wait ends at once). Prints the
+median wall time of each, their ratio, and the peak resident memory.
+
+Usage: bench/run_benchmark.py BUILD_DIR [RUNS]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SIZES = (10_000, 100_000, 1_000_000)
+
+
+def run_once(program, folder):
+    start = time.perf_counter()
+    child = subprocess.Popen([program], cwd=folder, stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
+    child.stdin.write(b"response.txt excitation.txt\n")
+    child.stdin.close()
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{program} exited with {child.returncode}")
+    return elapsed, usage.ru_maxrss / 1024.0
+
+
+def results_of(folder):
+    with open(os.path.join(folder, "complex.out"), "rb") as complex_file, \
+         open(os.path.join(folder, "magnitude_phase.out"), "rb") as magnitude_phase_file:
+        return complex_file.read(), magnitude_phase_file.read()
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 7
+    fast = os.path.join(build, "fravlin")
+    plain = os.path.join(build, "fravlin-stdio")
+    make_spectra = os.path.join(build, "make_spectra")
+
+    print(f"{'records':>9} {'fravlin s':>10} {'stdio s':>9} {'ratio':>6} "
+          f"{'fravlin MiB':>12} {'stdio MiB':>10}")
+    for records in SIZES:
+        with tempfile.TemporaryDirectory() as fast_dir, tempfile.TemporaryDirectory() as plain_dir:
+            for folder in (fast_dir, plain_dir):
+                subprocess.run([make_spectra, str(records), os.path.join(folder, "response.txt"),
+                                os.path.join(folder, "excitation.txt")], check=True)
+            times = {fast: [], plain: []}
+            memory = {fast: 0.0, plain: 0.0}
+            for _ in range(runs):
+                for program, folder in ((fast, fast_dir), (plain, plain_dir)):
+                    elapsed, resident = run_once(program, folder)
+                    times[program].append(elapsed)
+                    memory[program] = max(memory[program], resident)
+            if results_of(fast_dir) != results_of(plain_dir):
+                sys.exit(f"the result files differ at {records} records")
+            fast_median = statistics.median(times[fast])
+            plain_median = statistics.median(times[plain])
+            print(f"{records:>9} {fast_median:>10.4f} {plain_median:>9.4f} "
+                  f"{plain_median / fast_median:>6.1f} {memory[fast]:>12.1f} {memory[plain]:>10.1f}",
+                  flush=True)
+
+
+if __name__ == "__main__":
+    main()
