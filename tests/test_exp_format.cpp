@@ -1,7 +1,6 @@
 // format_exponent against glibc's snprintf("%*.*e"), the reference on Linux.
-//
-// g++ -std=c++20 -O2 -Isrc/division tests/test_exp_format.cpp src/division/exp_format.cpp
-//     -lgtest -lgtest_main -pthread
+// The target exp_format_exact_tests runs these tests once more with the fast
+// path turned off, so that every case also meets the exact path.
 
 #include "exp_format.h"
 
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +32,8 @@ struct Case {
     int precision;
 };
 
-std::string glibc(const Case& c) {
+std::string glibc(const Case& c)
+{
     std::vector<char> buf(static_cast<std::size_t>(std::abs(c.width) + c.precision + 16));
     const int n = std::snprintf(buf.data(), buf.size(), "%*.*e", c.width, c.precision, c.value);
     return std::string(buf.data(), static_cast<std::size_t>(n));
@@ -40,30 +41,36 @@ std::string glibc(const Case& c) {
 
 // Runs format_exponent in a buffer of exactly the documented size followed by
 // guard bytes, so a write past the promised room shows up as a difference.
-std::string ours(const Case& c) {
+std::string ours(const Case& c)
+{
     const int precision = c.precision < 0 ? 6 : c.precision;
     const std::size_t room = static_cast<std::size_t>(std::max(std::abs(c.width), precision + 8));
     const std::size_t guard = 16;
     std::string buf(room + guard, '\x7f');
     char* end = format_exponent(buf.data(), c.value, c.width, c.precision);
-    if (buf.compare(room, guard, std::string(guard, '\x7f')) != 0) return "<wrote past the room>";
+    if (buf.compare(room, guard, std::string(guard, '\x7f')) != 0)
+        return "<wrote past the room>";
     return buf.substr(0, static_cast<std::size_t>(end - buf.data()));
 }
 
-std::string describe(const Case& c) {
+std::string describe(const Case& c)
+{
     char text[128];
     std::snprintf(text, sizeof text, "value %a (%.17g) width %d precision %d", c.value, c.value, c.width, c.precision);
     return text;
 }
 
 // Compares every case; reports the count and the first few differences.
-void expect_all_match(const std::vector<Case>& cases) {
+void expect_all_match(const std::vector<Case>& cases)
+{
     std::size_t mismatches = 0;
     std::string report;
     for (const Case& c : cases) {
         const std::string want = glibc(c), got = ours(c);
-        if (want == got) continue;
-        if (++mismatches <= 10) report += describe(c) + ": glibc \"" + want + "\" ours \"" + got + "\"\n";
+        if (want == got)
+            continue;
+        if (++mismatches <= 10)
+            report += describe(c) + ": glibc \"" + want + "\" ours \"" + got + "\"\n";
     }
     EXPECT_EQ(mismatches, 0u) << "of " << cases.size() << " cases\n" << report;
 }
@@ -71,7 +78,8 @@ void expect_all_match(const std::vector<Case>& cases) {
 // Random doubles from 64-bit patterns; every eighth has its exponent field
 // forced to 0 (zero, subnormals) and every eighth to 0x7ff (inf, NaN), so the
 // rare classes get more than their 1/2048 share.
-std::vector<double> random_doubles(std::size_t count, std::uint64_t seed) {
+std::vector<double> random_doubles(std::size_t count, std::uint64_t seed)
+{
     std::mt19937_64 rng(seed);
     std::vector<double> values(count);
     for (double& v : values) {
@@ -81,23 +89,29 @@ std::vector<double> random_doubles(std::size_t count, std::uint64_t seed) {
             case 1: bits |= std::uint64_t(0x7ff) << 52; break;
             default: break;
         }
-        if (rng() % 64 == 0) bits &= 0xfff0000000000000u;  // zeros and infinities
+        if (rng() % 64 == 0)
+            bits &= 0xfff0000000000000u;  // zeros and infinities
         v = std::bit_cast<double>(bits);
     }
     return values;
 }
 
-double parse(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double parse(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
 
 // The value and its two binary neighbours.
-void add_with_neighbours(std::vector<Case>& cases, double v, int width, int precision) {
+void add_with_neighbours(std::vector<Case>& cases, double v, int width, int precision)
+{
     for (double x : {std::nextafter(v, -INFINITY), v, std::nextafter(v, INFINITY)})
         cases.push_back({x, width, precision});
 }
 
 // ---------------------------------------------------------------------------
 
-TEST(FormatExponentRandom, ProgramFormatsOnRandomPatterns) {
+TEST(FormatExponentRandom, ProgramFormatsOnRandomPatterns)
+{
     std::vector<Case> cases;
     for (double v : random_doubles(1'000'000, 20240611)) {
         cases.push_back({v, 14, 4});
@@ -106,7 +120,8 @@ TEST(FormatExponentRandom, ProgramFormatsOnRandomPatterns) {
     expect_all_match(cases);
 }
 
-TEST(FormatExponentRandom, AllPrecisionsAndWidths) {
+TEST(FormatExponentRandom, AllPrecisionsAndWidths)
+{
     const int widths[] = {0, 1, 7, 10, 14, 20, 25, 30, -1, -14, -30};
     std::mt19937_64 rng(7);
     std::vector<Case> cases;
@@ -121,7 +136,8 @@ TEST(FormatExponentRandom, AllPrecisionsAndWidths) {
     expect_all_match(cases);
 }
 
-TEST(FormatExponentRandom, ProgramLikeMagnitudes) {
+TEST(FormatExponentRandom, ProgramLikeMagnitudes)
+{
     // Ratios of spectra: moderate exponents, full significands, both signs.
     std::mt19937_64 rng(31);
     std::uniform_real_distribution<double> decade(-30.0, 30.0);
@@ -137,7 +153,8 @@ TEST(FormatExponentRandom, ProgramLikeMagnitudes) {
 // ---------------------------------------------------------------------------
 // Rounding boundaries.
 
-TEST(FormatExponentBoundaries, DecimalHalfwayPoints) {
+TEST(FormatExponentBoundaries, DecimalHalfwayPoints)
+{
     // The nearest doubles to d.ddd5 * 10^k, cut right at the 5, and their
     // neighbours: the rounding is decided by bits far down the significand.
     std::mt19937_64 rng(1);
@@ -146,7 +163,8 @@ TEST(FormatExponentBoundaries, DecimalHalfwayPoints) {
         for (int k = -323; k <= 308; ++k) {
             for (int trial = 0; trial < 2; ++trial) {
                 std::string text = std::to_string(1 + rng() % 9);
-                while (static_cast<int>(text.size()) < digits) text += std::to_string(rng() % 10);
+                while (static_cast<int>(text.size()) < digits)
+                    text += std::to_string(rng() % 10);
                 text += "5e" + std::to_string(k - digits);
                 add_with_neighbours(cases, parse(text), 14, digits - 1);
             }
@@ -155,29 +173,33 @@ TEST(FormatExponentBoundaries, DecimalHalfwayPoints) {
     expect_all_match(cases);
 }
 
-TEST(FormatExponentBoundaries, ExactBinaryTies) {
+TEST(FormatExponentBoundaries, ExactBinaryTies)
+{
     // Values whose exact decimal expansion ends in a 5 right after the last
     // kept digit, so ties-to-even decides.
     std::vector<Case> cases;
     for (double v : {0.5, 1.5, 2.5, 3.5, 0.125, 0.375, 0.625, 0.875, 12.5, 99999.5, 999999.5, 123456.5, 1234565.0,
                      0.000244140625}) {
-        for (int precision = 0; precision <= 17; ++precision) add_with_neighbours(cases, v, 14, precision);
+        for (int precision = 0; precision <= 17; ++precision)
+            add_with_neighbours(cases, v, 14, precision);
     }
     // M * 2^-f: its digits are those of M * 5^f, which end in 5.
     std::mt19937_64 rng(2);
-    __extension__ using u128 = unsigned __int128;
+    __extension__ using uint128 = unsigned __int128;
     for (int f = 1; f <= 60; ++f) {
         for (int trial = 0; trial < 200; ++trial) {
             const std::uint64_t m = (rng() >> (11 + rng() % 50)) | 1;
-            u128 digits = m;
+            uint128 digits = m;
             bool fits = true;
             for (int i = 0; i < f && fits; ++i) {
-                fits = digits < (~u128(0)) / 5;
+                fits = digits < (~uint128(0)) / 5;
                 digits *= 5;
             }
             int length = 0;
-            for (u128 d = digits; d; d /= 10) ++length;
-            if (!fits || length < 2 || length > 19) continue;
+            for (uint128 d = digits; d; d /= 10)
+                ++length;
+            if (!fits || length < 2 || length > 19)
+                continue;
             add_with_neighbours(cases, std::ldexp(static_cast<double>(m), -f), 14, length - 2);
         }
     }
@@ -185,17 +207,21 @@ TEST(FormatExponentBoundaries, ExactBinaryTies) {
     for (int trial = 0; trial < 20000; ++trial) {
         std::uint64_t n = 10 * (rng() >> (4 + rng() % 60)) + 5;
         int length = 0;
-        for (std::uint64_t d = n; d; d /= 10) ++length;
+        for (std::uint64_t d = n; d; d /= 10)
+            ++length;
         for (int j = 0; j < 20 && n < (std::uint64_t(1) << 63); ++j, n *= 10) {
             const double v = static_cast<double>(n);
-            if (static_cast<std::uint64_t>(v) == n && length >= 2) add_with_neighbours(cases, v, 14, length - 2);
-            if (n > std::numeric_limits<std::uint64_t>::max() / 10) break;
+            if (static_cast<std::uint64_t>(v) == n && length >= 2)
+                add_with_neighbours(cases, v, 14, length - 2);
+            if (n > std::numeric_limits<std::uint64_t>::max() / 10)
+                break;
         }
     }
     expect_all_match(cases);
 }
 
-TEST(FormatExponentBoundaries, FrequencyGridsOfBinarySteps) {
+TEST(FormatExponentBoundaries, FrequencyGridsOfBinarySteps)
+{
     // Spectra sit on grids k * step with steps such as 0.125 or 0.25 Hz, or
     // with a sampling rate of a power of two; their printed digits often end
     // on an exact tie, decided without the exact path.
@@ -211,7 +237,8 @@ TEST(FormatExponentBoundaries, FrequencyGridsOfBinarySteps) {
     expect_all_match(cases);
 }
 
-TEST(FormatExponentBoundaries, CarriesIntoNewDigit) {
+TEST(FormatExponentBoundaries, CarriesIntoNewDigit)
+{
     // 9.99..9x * 10^k: digit x = 4, 5, 6 decides whether the mantissa carries
     // to 1.00..0 * 10^(k+1).
     std::vector<Case> cases;
@@ -227,7 +254,8 @@ TEST(FormatExponentBoundaries, CarriesIntoNewDigit) {
     expect_all_match(cases);
 }
 
-TEST(FormatExponentBoundaries, PowersOfTenAndLimits) {
+TEST(FormatExponentBoundaries, PowersOfTenAndLimits)
+{
     std::vector<Case> cases;
     for (int k = -323; k <= 308; ++k)
         for (int precision = 0; precision <= 17; ++precision)
@@ -237,7 +265,8 @@ TEST(FormatExponentBoundaries, PowersOfTenAndLimits) {
     for (double v : limits)
         for (double s : {v, -v})
             for (int width : {0, 14, 30, -30})
-                for (int precision = 0; precision <= 40; ++precision) add_with_neighbours(cases, s, width, precision);
+                for (int precision = 0; precision <= 40; ++precision)
+                    add_with_neighbours(cases, s, width, precision);
     // The complete expansion of the smallest subnormal has 751 significant
     // digits; ask for more.
     for (int precision : {100, 749, 750, 751, 760, 1100}) {
@@ -250,7 +279,8 @@ TEST(FormatExponentBoundaries, PowersOfTenAndLimits) {
 // ---------------------------------------------------------------------------
 // Named cases: the spelling glibc uses, written out.
 
-TEST(FormatExponentNamed, Spellings) {
+TEST(FormatExponentNamed, Spellings)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Named {
@@ -284,7 +314,8 @@ TEST(FormatExponentNamed, Spellings) {
     }
 }
 
-TEST(FormatExponentNamed, ReturnsEndOfOutput) {
+TEST(FormatExponentNamed, ReturnsEndOfOutput)
+{
     char buf[EXP_FORMAT_MAX];
     EXPECT_EQ(format_exponent(buf, 1.5, 14, 5), buf + 14);
     EXPECT_EQ(format_exponent(buf, -1.5, 0, 17), buf + 24);  // "-1.50000000000000000e+00"
@@ -293,3 +324,49 @@ TEST(FormatExponentNamed, ReturnsEndOfOutput) {
 
 }  // namespace
 #endif
+
+// The exact path is std::to_chars, and its digits are the same on every
+// platform: the fast path must agree with it wherever it decides. In the
+// Windows build this holds MinGW's to_chars to the digits that the tests
+// above hold glibc's printf to.
+namespace {
+
+std::string library_text(double value, int width, int precision)
+{
+    char text[64];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
+    std::string field(text, result.ptr);
+    const std::size_t room = static_cast<std::size_t>(std::abs(width));
+    if (field.size() < room)
+        field.insert(width < 0 ? field.size() : 0, room - field.size(), ' ');
+    return field;
+}
+
+TEST(FormatExponentLibrary, AgreesWithToChars)
+{
+    const int widths[] = {0, 14, -14, 30};
+    std::mt19937_64 rng(17);
+    std::size_t mismatches = 0;
+    std::string report;
+    for (int i = 0; i < 400'000; ++i) {
+        std::uint64_t bits = rng();
+        if (i % 2 == 0) {
+            // Magnitudes like the program's, 2^-40 .. 2^40.
+            const std::uint64_t exponent = 1023 - 40 + rng() % 81;
+            bits = (bits & ~(std::uint64_t(0x7ff) << 52)) | (exponent << 52);
+        }
+        const double value = std::bit_cast<double>(bits);
+        const int width = widths[rng() % std::size(widths)];
+        const int precision = static_cast<int>(rng() % 18);
+        char buf[EXP_FORMAT_MAX];
+        const std::string got(buf, format_exponent(buf, value, width, precision));
+        const std::string want = library_text(value, width, precision);
+        if (got != want && ++mismatches <= 10)
+            report += std::to_string(bits) + " width " + std::to_string(width) + " precision " +
+                      std::to_string(precision) + ": to_chars \"" + want + "\" ours \"" + got + "\"\n";
+    }
+    EXPECT_EQ(mismatches, 0u) << report;
+}
+
+}  // namespace
