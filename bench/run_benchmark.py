@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Times fravlin against its plain-stdio build on generated spectra.
+"""Times fravlin against plain_fravlin, the same program written with fscanf
+and fprintf, on generated spectra.
 
 Both programs run on the same inputs, interleaved, with the names piped in
 and no controlling terminal (so the key wait ends at once). Prints the
@@ -49,12 +50,12 @@ def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 7
     fast = os.path.join(build, "fravlin")
-    plain = os.path.join(build, "fravlin-stdio")
+    plain = os.path.join(build, "plain_fravlin")
     make_spectra = os.path.join(build, "make_spectra")
     measure = os.path.join(build, "measure")
 
-    print(f"{'records':>9} {'fravlin s':>10} {'stdio s':>9} {'ratio':>6} "
-          f"{'fravlin MiB':>12} {'stdio MiB':>10}")
+    print(f"{'records':>9} {'fravlin s':>10} {'plain s':>9} {'ratio':>6} "
+          f"{'fravlin MiB':>12} {'plain MiB':>10}")
     for records in SIZES:
         with tempfile.TemporaryDirectory() as fast_dir, tempfile.TemporaryDirectory() as plain_dir:
             for folder in (fast_dir, plain_dir):

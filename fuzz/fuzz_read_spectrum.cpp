@@ -1,12 +1,9 @@
 // libFuzzer target: read_spectrum must yield bit for bit what the fscanf
-// reader yields on any bytes.
-//
-// The first byte picks the record limit (1 to 7, or MAX_POINTS) so that the
-// look-ahead past the limit is reached with short inputs; the second picks
-// the chunk size (1 to 256 bytes) so that numbers straddle chunk boundaries.
-// The rest is the file.
+// reader yields on any bytes, in the format of fuzz_input.h.
 //
 // Built with clang and -DFRAVLIN_FUZZ=ON; fuzz/run builds and runs it.
+#include "fscanf_reader.h"
+#include "fuzz_input.h"
 #include "spectrum/read_spectrum_detail.h"
 
 #include <cstdint>
@@ -44,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Spectrum reference = make_spectrum();
     if (size < 2)
         return 0;
-    long max_points = (data[0] & 7) == 7 ? MAX_POINTS : (data[0] & 7) + 1;
-    std::size_t chunk_size = std::size_t{data[1]} + 1;
+    const auto [max_points, chunk_size] = fuzz_settings(data[0], data[1]);
     void* text = const_cast<std::uint8_t*>(data + 2);
 
     std::FILE* file = fmemopen(text, size - 2, "r");
@@ -59,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(fast.count == reference.count, "count");
     check(got.records_ignored == want.records_ignored, "records_ignored");
-    check(got.error.code == want.error.code, "error");
+    check(got.error == want.error, "error");
     check(got.stopped_at_text == want.stopped_at_text, "stopped_at_text");
     check(got.last_record_fields == want.last_record_fields, "last_record_fields");
     long n = fast.count + 1 < max_points ? fast.count + 1 : max_points;

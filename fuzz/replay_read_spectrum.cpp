@@ -1,13 +1,18 @@
-// Prints what a reader yields for files in the fuzz target's format (first
-// byte: record limit, second: chunk size, the rest: the text), one line per
-// file with every field's bits. The output of the fast reader built for
-// another system can so be compared with that of the fscanf reader on glibc:
+// Prints what a reader yields for files in the fuzz target's format
+// (fuzz_input.h), one line per file with everything the fuzz target
+// compares: the count, whether records were ignored, the read error, whether
+// reading stopped at text, the fields of the last record, and the bits of
+// every field up to the record after the last (which must stay 0). The
+// output of the fast reader built for another system can so be compared
+// with that of the fscanf reader on glibc:
 //
 //   build/replay_read_spectrum --stdio corpus/* > glibc.txt
 //   cmake/wine-run.sh win32 build-windows/wineprefix build-windows/replay_read_spectrum.exe corpus/* > fast.txt
 //   diff glibc.txt fast.txt
 //
 // A file that crashed the fuzz target is replayed the same way, one name.
+#include "fscanf_reader.h"
+#include "fuzz_input.h"
 #include "spectrum/read_spectrum_detail.h"
 
 #include <bit>
@@ -32,16 +37,18 @@ int main(int argc, char** argv)
             std::fclose(file);
             continue;
         }
-        long max_points = (limit & 7) == 7 ? MAX_POINTS : (limit & 7) + 1;
+        const auto [max_points, chunk_size] =
+            fuzz_settings(static_cast<unsigned char>(limit), static_cast<unsigned char>(chunk));
         ReadOutcome outcome = use_stdio
                                   ? read_spectrum_fscanf_limited(file, spectrum, max_points)
-                                  : read_spectrum_limited(file, spectrum, max_points,
-                                                          static_cast<std::size_t>(chunk) + 1);
+                                  : read_spectrum_limited(file, spectrum, max_points, chunk_size);
         std::fclose(file);
         const char* name = std::strrchr(argv[a], '/');
-        std::printf("%s %ld %d %d", name != nullptr ? name + 1 : argv[a], spectrum.count,
-                    outcome.records_ignored ? 1 : 0, outcome.error.code);
-        for (long i = 0; i < spectrum.count; ++i) {
+        std::printf("%s %ld %d %d %d %d", name != nullptr ? name + 1 : argv[a], spectrum.count,
+                    outcome.records_ignored ? 1 : 0, outcome.error, outcome.stopped_at_text ? 1 : 0,
+                    outcome.last_record_fields);
+        const long shown = spectrum.count + 1 < max_points ? spectrum.count + 1 : max_points;
+        for (long i = 0; i < shown; ++i) {
             for (double* field :
                  {&spectrum.frequency[i], &spectrum.real[i], &spectrum.imaginary[i]}) {
                 std::printf(" %016" PRIx64, std::bit_cast<std::uint64_t>(*field));

@@ -103,7 +103,7 @@ std::string written_lines(void (*write)(ResultFiles&, const QuotientPoint&),
                           const std::vector<QuotientPoint>& points)
 {
     ResultFiles files;
-    EXPECT_EQ(open_result_files(files, std::tmpfile(), std::tmpfile()).code, 0);
+    EXPECT_EQ(open_result_files(files, std::tmpfile(), std::tmpfile()), 0);
     for (const QuotientPoint& point : points)
         write(files, point);
     ResultFile& file =
@@ -113,8 +113,8 @@ std::string written_lines(void (*write)(ResultFiles&, const QuotientPoint&),
     std::string text(static_cast<std::size_t>(std::ftell(file.stream)), '\0');
     std::rewind(file.stream);
     EXPECT_EQ(std::fread(text.data(), 1, text.size(), file.stream), text.size());
-    FileError failures[2];
-    EXPECT_TRUE(close_result_files(files, failures));
+    int errors[2];
+    EXPECT_TRUE(close_result_files(files, errors));
     return text;
 }
 

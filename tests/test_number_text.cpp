@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "division/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // read_spectrum against the fscanf reader, and a few plain expectations.
+#include "fscanf_reader.h"
 #include "spectrum/read_spectrum_detail.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ Result collect(Spectrum& spectrum, ReadOutcome outcome)
 {
     Result result;
     result.records_ignored = outcome.records_ignored;
-    result.error = outcome.error.code;
+    result.error = outcome.error;
     result.stopped_at_text = outcome.stopped_at_text;
     result.last_record_fields = outcome.last_record_fields;
     for (long i = 0; i < spectrum.count; ++i)

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "division/number_text.h"
+#include "platform/platform.h"
+#include "text/number_text.h"
 
 const double PI_VALUE = std::atan2(0.0, -1.0);
 
@@ -43,11 +44,11 @@ void keep_write_error(ResultFile& file)
 
 namespace {
 
-// Completes one file on disk; its first failure, or code 0.
-FileError close_result_file(ResultFile& file)
+// Completes one file on disk; its first failure, or 0.
+int close_result_file(ResultFile& file)
 {
     if (file.stream == nullptr)
-        return FileError{file.name, 0};
+        return 0;
     if (file.error == 0)
         flush_pending_lines(file);
     errno = 0;
@@ -59,7 +60,7 @@ FileError close_result_file(ResultFile& file)
     file.stream = nullptr;
     file.pending.reset();
     file.length = 0;
-    return FileError{file.name, file.error};
+    return file.error;
 }
 
 }  // namespace
@@ -72,13 +73,13 @@ void ResultFilesRelease::operator()(ResultFilesState* state) const
     delete state;
 }
 
-FileError open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* magnitude_phase)
+int open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* magnitude_phase)
 {
     files.state.reset(new (std::nothrow) ResultFilesState);
     if (!files.state) {
         std::fclose(complex);
         std::fclose(magnitude_phase);
-        return FileError{COMPLEX_FILE_NAME, ENOMEM};
+        return ENOMEM;
     }
     ResultFilesState& state = *files.state;
     state.complex.stream = complex;
@@ -89,18 +90,18 @@ FileError open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* m
         file->pending.reset(new (std::nothrow) char[RESULT_BLOCK_SIZE]);
         if (!file->pending) {
             files.state.reset();  // closes both
-            return FileError{COMPLEX_FILE_NAME, ENOMEM};
+            return ENOMEM;
         }
     }
-    return FileError{};
+    return 0;
 }
 
-bool close_result_files(ResultFiles& files, FileError (&failures)[2])
+bool close_result_files(ResultFiles& files, int (&errors)[2])
 {
     ResultFilesState& state = *files.state;
-    failures[0] = close_result_file(state.complex);
-    failures[1] = close_result_file(state.magnitude_phase);
-    return failures[0].code == 0 && failures[1].code == 0;
+    errors[0] = close_result_file(state.complex);
+    errors[1] = close_result_file(state.magnitude_phase);
+    return errors[0] == 0 && errors[1] == 0;
 }
 
 QuotientPoint compute_quotient_point(const Spectrum& response, const Spectrum& excitation, long j)
@@ -112,7 +113,11 @@ QuotientPoint compute_quotient_point(const Spectrum& response, const Spectrum& e
 
     // The order of operations is fixed: each numerator is rounded to a double
     // before the division, and the denominator is formed anew for each part.
-    // Any rearrangement changes last bits and so printed digits.
+    // Any rearrangement changes last bits and so printed digits. The squares
+    // are the same on every platform: with optimisation the compiler turns
+    // pow(x, 2.0) into x * x, one correctly rounded product, so the C
+    // library's pow is not called (tools/libm_agreement.cpp shows that the
+    // libraries' own pow agrees too).
     const double real_numerator = a * c + b * d;
     const double imaginary_numerator = b * c - a * d;
 
@@ -133,8 +138,8 @@ long divide_spectra(const Spectrum& response, const Spectrum& excitation, long c
         if (std::fabs(response.frequency[j] - excitation.frequency[j]) > SYNC_TOLERANCE) {
             std::printf("\n sync error \n");
             // " %lf %lf \n", one value at a time
-            print_number(" %lf", response.frequency[j]);
-            print_number(" %lf \n", excitation.frequency[j]);
+            std::fputs(number_text(" %lf", response.frequency[j]).c_str(), stdout);
+            std::fputs(number_text(" %lf \n", excitation.frequency[j]).c_str(), stdout);
             return j;
         }
         const QuotientPoint point = compute_quotient_point(response, excitation, j);

@@ -10,15 +10,13 @@
 // output and stops. Zero excitations are not guarded: their infinities and
 // NaNs are written as they come out. close_result_files completes both
 // files on disk.
-// File errors are returned as FileError records naming the file, with the
-// reason of the first write that failed; nothing here writes to standard
-// error.
+// File errors are returned as errno values, the reason of the first write
+// that failed; nothing here writes to standard error.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 
-#include "spectrum/file_error.h"
 #include "spectrum/spectrum.h"
 
 extern const double PI_VALUE;  // atan2(0.0, -1.0), set before main runs
@@ -47,22 +45,20 @@ struct ResultFiles {
 };
 
 // Takes over the two streams, opened for writing as text: both are closed
-// on failure. A failure is a shortage of memory for the lines.
-FileError open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* magnitude_phase);
+// on failure. A failure (ENOMEM) is a shortage of memory for the lines.
+int open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* magnitude_phase);
 
 // Writes what is pending, flushes and closes both files, checking every
-// step. failures[0] is that of complex.out, failures[1] that of
-// magnitude_phase.out: code 0 when the file is complete on disk, else the
+// step. errors[0] is that of complex.out, errors[1] that of
+// magnitude_phase.out: 0 when the file is complete on disk, else the
 // reason of its first failed write (a full disk shows here). False when
 // either failed.
-bool close_result_files(ResultFiles& files, FileError (&failures)[2]);
+bool close_result_files(ResultFiles& files, int (&errors)[2]);
 
 QuotientPoint compute_quotient_point(const Spectrum& response, const Spectrum& excitation, long j);
 
-// Each appends one line for `point` to its file. Defined twice, one for
-// each program: result_lines.cpp (fravlin) formats the lines itself,
-// result_lines_plain.cpp (fravlin-stdio, the benchmark's reference) with
-// fprintf.
+// Each appends one line for `point` to its file, byte for byte as
+// "%14.5e %14.4e %14.4e \n" and "%14.5e %14.4e  %14.4e\n" print it.
 void write_complex_line(ResultFiles& files, const QuotientPoint& point);
 void write_magnitude_phase_line(ResultFiles& files, const QuotientPoint& point);
 

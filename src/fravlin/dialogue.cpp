@@ -6,11 +6,12 @@
 #include <new>
 
 #include "division/division.h"
-#include "division/number_text.h"
 #include "fravlin/input_report.h"
 #include "fravlin/name_input.h"
-#include "fravlin/platform.h"
 #include "fravlin/report.h"
+#include "platform/platform.h"
+#include "spectrum/spectrum.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::FILE* ask_for_input(const char* prompt, std::string& name)
     std::fputs(prompt, stdout);
     flush_output();
     NameRead outcome;
+    errno = 0;  // a read error below is reported with its own reason
     try {
         outcome = read_name(name);
     } catch (const std::bad_alloc&) {
@@ -74,10 +76,10 @@ std::FILE* ask_for_input(const char* prompt, std::string& name)
             report("standard input", "no file name given");
         return nullptr;
     }
-    FileError error;
+    int error = 0;
     std::FILE* file = open_input_file(name.c_str(), error);
     if (file == nullptr) {
-        report(error);
+        report_error(name.c_str(), error);
         return nullptr;
     }
     for (const char* result_name : {COMPLEX_FILE_NAME, MAGNITUDE_PHASE_FILE_NAME}) {
@@ -90,7 +92,8 @@ std::FILE* ask_for_input(const char* prompt, std::string& name)
     return file;
 }
 
-struct Input {
+// An input file opened, and the name it was opened by.
+struct OpenInput {
     std::FILE* file;
     const std::string& name;
 };
@@ -98,10 +101,10 @@ struct Input {
 // Tells why a result file cannot be taken, when it is an input or the
 // other result file; false when it is neither. By name for a file that
 // could not be opened, by the open files otherwise.
-bool refuse_as_input(const Input (&inputs)[2], std::FILE* first_result, const char* name,
+bool refuse_as_input(const OpenInput (&inputs)[2], std::FILE* first_result, const char* name,
                      std::FILE* stream)
 {
-    for (const Input& input : inputs) {
+    for (const OpenInput& input : inputs) {
         if (stream != nullptr ? same_open_file(input.file, stream) : same_file(input.file, name)) {
             refuse_result_file(input.name.c_str(), name);
             return true;
@@ -118,12 +121,12 @@ bool refuse_as_input(const Input (&inputs)[2], std::FILE* first_result, const ch
     return false;
 }
 
-void report_result_error(const FileError& error)
+void report_result_error(const char* name, int error)
 {
-    if (error.code == RESULT_FILE_LOCKED)
-        report(error.name, "another fravlin run is writing the results in this folder");
+    if (error == RESULT_FILE_LOCKED)
+        report(name, "another fravlin run is writing the results in this folder");
     else
-        report(error);
+        report_error(name, error);
 }
 
 void close_streams(std::FILE* const (&streams)[2])
@@ -138,19 +141,19 @@ void close_streams(std::FILE* const (&streams)[2])
 // that of the files opened, so a rename or a link made while the names
 // were typed cannot make the run empty an input. Nothing is emptied unless
 // both files pass.
-bool open_results(ResultFiles& results, const Input (&inputs)[2])
+bool open_results(ResultFiles& results, const OpenInput (&inputs)[2])
 {
     const char* const names[2] = {COMPLEX_FILE_NAME, MAGNITUDE_PHASE_FILE_NAME};
     std::FILE* streams[2] = {};
     for (int i = 0; i < 2; ++i) {
-        FileError error;
+        int error = 0;
         streams[i] = open_result_stream(names[i], error);
         if (refuse_as_input(inputs, i == 1 ? streams[0] : nullptr, names[i], streams[i])) {
             close_streams(streams);
             return false;
         }
         if (streams[i] == nullptr) {
-            report_result_error(error);
+            report_result_error(names[i], error);
             close_streams(streams);
             return false;
         }
@@ -158,18 +161,17 @@ bool open_results(ResultFiles& results, const Input (&inputs)[2])
     // Locked only once known to be two files (two locks of one file in one
     // process would refuse each other), and both locked before either is
     // emptied.
-    for (FileError (*step)(std::FILE*, const char*) : {lock_result_stream, empty_result_stream}) {
+    for (int (*step)(std::FILE*) : {lock_result_stream, empty_result_stream}) {
         for (int i = 0; i < 2; ++i) {
-            if (const FileError error = step(streams[i], names[i]); error.code != 0) {
-                report_result_error(error);
+            if (const int error = step(streams[i]); error != 0) {
+                report_result_error(names[i], error);
                 close_streams(streams);
                 return false;
             }
         }
     }
-    if (const FileError error = open_result_files(results, streams[0], streams[1]);
-        error.code != 0) {
-        report(error);
+    if (const int error = open_result_files(results, streams[0], streams[1]); error != 0) {
+        report_error(COMPLEX_FILE_NAME, error);
         return false;
     }
     return true;
@@ -178,8 +180,8 @@ bool open_results(ResultFiles& results, const Input (&inputs)[2])
 bool read_input(std::FILE* file, const std::string& name, Spectrum& spectrum, ReadOutcome& outcome)
 {
     outcome = read_spectrum(file, spectrum);
-    if (outcome.error.code != 0) {
-        report_error(name.c_str(), outcome.error.code);
+    if (outcome.error != 0) {
+        report_error(name.c_str(), outcome.error);
         return false;
     }
     if (outcome.records_ignored)
@@ -187,17 +189,20 @@ bool read_input(std::FILE* file, const std::string& name, Spectrum& spectrum, Re
     return true;
 }
 
-}  // namespace
-
+// Prints one statistics block; `last_line` is a printf format taking the
+// last record's frequency.
 void print_spectrum_summary(const char* title, const Spectrum& spectrum, const char* last_line)
 {
     std::fputs(title, stdout);
     std::printf("\n number of points   = %ld ", spectrum.count);
-    print_number("\n starting frequency = %12.5g", spectrum.frequency[0]);
+    std::fputs(number_text("\n starting frequency = %12.5g", spectrum.frequency[0]).c_str(),
+               stdout);
     // An empty spectrum shows the zero-filled first slot as its end too.
     const long last = spectrum.count > 0 ? spectrum.count - 1 : 0;
-    print_number(last_line, spectrum.frequency[last]);
+    std::fputs(number_text(last_line, spectrum.frequency[last]).c_str(), stdout);
 }
+
+}  // namespace
 
 int run_dialogue()
 {
@@ -226,7 +231,8 @@ int run_dialogue()
         return give_up();
 
     ResultFiles results;
-    const Input inputs[2] = {{response_file, response_name}, {excitation_file, excitation_name}};
+    const OpenInput inputs[2] = {{response_file, response_name},
+                                 {excitation_file, excitation_name}};
     if (!open_results(results, inputs))
         return give_up();
 
@@ -247,11 +253,12 @@ int run_dialogue()
 
     // The files are complete on disk before they are announced; each one
     // that is not is named with its reason.
-    FileError failures[2];
-    if (!close_result_files(results, failures)) {
-        for (const FileError& failure : failures)
-            if (failure.code != 0)
-                report(failure);
+    int errors[2];
+    if (!close_result_files(results, errors)) {
+        if (errors[0] != 0)
+            report_error(COMPLEX_FILE_NAME, errors[0]);
+        if (errors[1] != 0)
+            report_error(MAGNITUDE_PHASE_FILE_NAME, errors[1]);
         return give_up();
     }
     const bool suspect =

@@ -9,15 +9,9 @@
 // when the run could not be carried out (the reason is on standard error).
 #pragma once
 
-#include "spectrum/spectrum.h"
-
 inline constexpr int EXIT_COMPLETE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_SYNC_ERROR = 2;
 inline constexpr int EXIT_SUSPECT_INPUT = 3;
 
 int run_dialogue();
-
-// Prints one statistics block; `last_line` is a printf format taking the
-// last record's frequency.
-void print_spectrum_summary(const char* title, const Spectrum& spectrum, const char* last_line);

@@ -2,13 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "fravlin/report.h"
 #include "spectrum/input_positions.h"
+#include "text/escape.h"
 
 namespace {
-
-constexpr std::size_t SHOWN_CHARACTERS = 40;
 
 // The records asked of locate_positions, by their place in the query.
 constexpr int PARTIAL_RECORD = 0;
@@ -31,35 +31,6 @@ std::string frequency_text(double value)
 {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-// Length of the well-formed UTF-8 sequence of two or more bytes at text
-// that is no C1 control, or 0.
-std::size_t utf8_length(const unsigned char* text, std::size_t length)
-{
-    const unsigned lead = text[0];
-    unsigned low = 0x80, high = 0xbf;
-    std::size_t size;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        size = 2;
-        low = lead == 0xc2 ? 0xa0 : 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        size = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        size = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (length < size || text[1] < low || text[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < size; ++i)
-        if ((text[i] & 0xc0) != 0x80)
-            return 0;
-    return size;
 }
 
 // The facts about the pairs of records that the division handled.
@@ -102,7 +73,7 @@ PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long
     return check;
 }
 
-InputPositions locate(const InputFile& input, const PairCheck& check, bool excitation)
+InputPositions locate(const ReadInput& input, const PairCheck& check, bool excitation)
 {
     PositionQuery query;
     query.count = input.spectrum->count;
@@ -132,13 +103,14 @@ std::string stop_place(const InputPositions& positions)
         return " at something that is not a number";
     return " at line " + std::to_string(positions.stop_line) + ", column "
            + std::to_string(positions.stop_column) + ", at "
-           + quoted_text(positions.stop_text, positions.stop_text_length, positions.stop_text_cut)
+           + quoted_text(std::string_view(positions.stop_text, positions.stop_text_length),
+                         positions.stop_text_cut)
            + ", which is not a number";
 }
 
 // The warnings about one file's reading; true when it was not read to its
 // end or yielded no records.
-bool report_reading(const InputFile& input, const InputPositions& positions)
+bool report_reading(const ReadInput& input, const InputPositions& positions)
 {
     const long count = input.spectrum->count;
     const bool stopped = input.outcome.stopped_at_text;
@@ -178,34 +150,7 @@ bool report_reading(const InputFile& input, const InputPositions& positions)
 
 }  // namespace
 
-std::string quoted_text(const char* text, std::size_t length, bool cut)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::string shown = "\"";
-    std::size_t i = 0;
-    for (std::size_t characters = 0; i < length && characters < SHOWN_CHARACTERS; ++characters) {
-        const unsigned c = bytes[i];
-        if (c >= 0x20 && c < 0x7f) {
-            if (c == '"' || c == '\\')
-                shown += '\\';
-            shown += static_cast<char>(c);
-            ++i;
-        } else if (std::size_t size = c >= 0x80 ? utf8_length(bytes + i, length - i) : 0;
-                   size != 0) {
-            shown.append(text + i, size);
-            i += size;
-        } else {
-            append_escaped_byte(shown, static_cast<unsigned char>(c));
-            ++i;
-        }
-    }
-    shown += '"';
-    if (cut || i < length)
-        shown += "...";
-    return shown;
-}
-
-bool report_inputs(const InputFile& response, const InputFile& excitation, long common_count,
+bool report_inputs(const ReadInput& response, const ReadInput& excitation, long common_count,
                    long divided)
 {
     const PairCheck check =

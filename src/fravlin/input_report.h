@@ -12,13 +12,13 @@
 // input not read to its end, one without records, or misaligned frequencies.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
-#include <string>
 
 #include "spectrum/spectrum.h"
 
-struct InputFile {
+// One input as it was read: its name, its stream still open, the spectrum
+// read from it and how the reading went.
+struct ReadInput {
     const char* name;
     std::FILE* file;
     const Spectrum* spectrum;
@@ -27,10 +27,5 @@ struct InputFile {
 
 // `divided` is what divide_spectra returned: common_count, or the index of
 // the sync error.
-bool report_inputs(const InputFile& response, const InputFile& excitation, long common_count,
+bool report_inputs(const ReadInput& response, const ReadInput& excitation, long common_count,
                    long divided);
-
-// Up to 40 characters of text from a file, in double quotes, safe on a
-// terminal: control bytes, bytes that are not UTF-8, the quote and the
-// backslash are escaped (\t, \x00, \", \\); "..." follows when text was cut.
-std::string quoted_text(const char* text, std::size_t length, bool cut);

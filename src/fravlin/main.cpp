@@ -4,8 +4,8 @@
 #include <new>
 
 #include "fravlin/dialogue.h"
-#include "fravlin/platform.h"
 #include "fravlin/report.h"
+#include "platform/platform.h"
 
 int main()
 {

@@ -1,10 +1,10 @@
 #include "fravlin/name_input.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "fravlin/name_words.h"
-#include "fravlin/platform.h"
+#include "platform/platform.h"
+#include "text/c_space.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ NameRead read_piped_name(std::string& name)
     int c;
     do
         c = std::getchar();
-    while (c != EOF && std::isspace(c));
+    while (c != EOF && is_c_space(c));
     if (c == EOF)
         return NameRead::NONE;
     name.clear();
@@ -46,7 +46,7 @@ NameRead read_piped_name(std::string& name)
         if (length > MAX_NAME_LENGTH)
             return NameRead::TOO_LONG;
         c = std::getchar();
-    } while (c != EOF && !std::isspace(c));
+    } while (c != EOF && !is_c_space(c));
     if (c != EOF)
         std::ungetc(c, stdin);
     name_bytes_to_utf8(name);
@@ -57,5 +57,5 @@ NameRead read_piped_name(std::string& name)
 
 NameRead read_name(std::string& name)
 {
-    return use_line_editor() ? read_typed_name(name) : read_piped_name(name);
+    return names_typed_at_console() ? read_typed_name(name) : read_piped_name(name);
 }

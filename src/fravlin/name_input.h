@@ -3,7 +3,7 @@
 // the next white space, which stays unread. Names are UTF-8.
 //
 // read_name reads the next name. Typed at a terminal or console
-// (use_line_editor, platform.h), names come from whole lines that the user
+// (names_typed_at_console, platform.h), names come from whole lines that the user
 // edits, and the words left on a line answer the next prompts before
 // another line is asked for; otherwise standard input is read byte by
 // byte. GIVEN with the name; NONE at the end of input (or a read error,

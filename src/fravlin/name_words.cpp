@@ -1,22 +1,15 @@
 #include "fravlin/name_words.h"
 
-namespace {
-
-bool is_blank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
+#include "text/c_space.h"
 
 bool take_word(TypedLine& line, std::string& word)
 {
     const std::string& text = line.text;
     std::size_t start = line.next;
-    while (start < text.size() && is_blank(text[start]))
+    while (start < text.size() && is_c_space(static_cast<unsigned char>(text[start])))
         ++start;
     std::size_t end = start;
-    while (end < text.size() && !is_blank(text[end]))
+    while (end < text.size() && !is_c_space(static_cast<unsigned char>(text[end])))
         ++end;
     line.next = end;
     if (start == end)

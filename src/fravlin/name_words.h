@@ -1,9 +1,7 @@
 // The words of the lines typed at a console or terminal, taken as "%s"
 // takes them: white space before a word is skipped, a word ends at white
 // space, and what follows it on the line is kept for the next word. White
-// space is that of the "C" locale (blank, tab, line feed, vertical tab, form
-// feed, carriage return); every other byte, those of UTF-8 included, belongs
-// to a word.
+// space is that of the "C" locale (text/c_space.h).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -25,46 +29,11 @@ int output_error()
     return g_output_error;
 }
 
-void append_escaped_byte(std::string& text, unsigned char byte)
-{
-    static const char HEX[] = "0123456789abcdef";
-    if (byte == '\t') {
-        text += "\\t";
-    } else if (byte == '\r') {
-        text += "\\r";
-    } else {
-        text += "\\x";
-        text += HEX[byte >> 4];
-        text += HEX[byte & 15];
-    }
-}
-
 void report(std::string_view name, const char* reason)
 {
     flush_output();
-    // Control bytes (a NUL, an escape sequence) are shown escaped, so that
-    // a name from a runaway script cannot disturb the terminal.
     std::string shown;
-    std::size_t i = 0;
-    while (i < name.size()) {
-        // One character: its first byte and the bytes that continue it.
-        const auto first = static_cast<unsigned char>(name[i]);
-        const bool control = first < 0x20 || first == 0x7f;
-        std::size_t next = i + 1;
-        while (!control && next < name.size()
-               && (static_cast<unsigned char>(name[next]) & 0xc0) == 0x80)
-            ++next;
-        std::string piece;
-        if (control)
-            append_escaped_byte(piece, first);
-        else
-            piece = name.substr(i, next - i);
-        if (shown.size() + piece.size() > SHOWN_NAME_MAX)
-            break;
-        shown += piece;
-        i = next;
-    }
-    if (i < name.size())
+    if (append_shown(shown, name, false, std::string::npos, SHOWN_NAME_MAX) < name.size())
         shown += "...";
     std::fprintf(stderr, "fravlin: %s: %s\n", shown.c_str(), reason);
 }

@@ -1,10 +1,13 @@
 // Every message of the program to standard error goes through report: one
 // line, "fravlin: NAME: REASON", written after standard output is flushed,
 // so that the console shows the two streams in the order they were
-// written. A name of more than 100 bytes is cut at a character's start
-// and ends in "...", so that no message holds a name of thousands of bytes;
-// control bytes in it are shown as \xNN.
-// The FileError form gives the system's reason for its code (strerror).
+// written. A name is shown as text/escape.h shows text, cut after 100 bytes
+// at a character's start and then followed by "...", so that no message
+// holds a name of thousands of bytes or a byte that disturbs the terminal.
+//
+// FileError is a failure as the modules below hand it on, an errno value,
+// with the name of the file it concerns attached; its report gives the
+// system's reason for the code (strerror).
 //
 // flush_output flushes standard output and keeps the errno value of its
 // first failure, which output_error gives (0 while there was none): glibc
@@ -12,17 +15,15 @@
 // reason must be kept when it happens.
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "spectrum/file_error.h"
+struct FileError {
+    const char* name = nullptr;
+    int code = 0;  // an errno value, 0 when nothing failed
+};
 
 void report(std::string_view name, const char* reason);
 void report(const FileError& error);
 
 void flush_output();
 int output_error();
-
-// Appends a byte that must not reach a terminal as it is: \t, \r, or
-// \xNN.
-void append_escaped_byte(std::string& text, unsigned char byte);

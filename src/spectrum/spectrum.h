@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "spectrum/file_error.h"
-
 inline constexpr long MAX_POINTS = 1000000;
 
 struct FreeDeleter {
@@ -36,14 +34,11 @@ Spectrum make_spectrum();
 
 struct ReadOutcome {
     bool records_ignored = false;  // more records followed the first MAX_POINTS
-    FileError error;               // a read error (its code; no name), code 0 when none
+    int error = 0;                 // errno of a read error, 0 when none
     // The read that ended the reading met something other than a number,
     // before the end of the file (not set when MAX_POINTS stopped it).
     bool stopped_at_text = false;
     int last_record_fields = 0;  // numbers converted in the last record, 0 when none
 };
 
-// Defined twice, one for each program: read_spectrum_fast.cpp (fravlin)
-// reads with the fast chunked reader, read_spectrum_plain.cpp
-// (fravlin-stdio, the benchmark's reference) with fscanf itself.
 ReadOutcome read_spectrum(std::FILE* file, Spectrum& spectrum);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fravlin/name_words.h"
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

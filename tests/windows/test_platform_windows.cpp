@@ -12,7 +12,7 @@
 #include <string>
 #include <windows.h>
 
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 

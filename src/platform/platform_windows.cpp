@@ -1,4 +1,4 @@
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <conio.h>
@@ -124,13 +124,13 @@ void wait_for_key()
     CloseHandle(console);
 }
 
-std::FILE* open_input_file(const char* name, FileError& error)
+std::FILE* open_input_file(const char* name, int& error)
 {
     const std::wstring path = windows_path(name);
     errno = 0;
     std::FILE* file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr)
-        error = FileError{name, explain_open_error(name, errno_or(ENOENT))};
+        error = explain_open_error(name, errno_or(ENOENT));
     return file;
 }
 
@@ -162,7 +162,7 @@ bool same_open_file(std::FILE* first, std::FILE* second)
 // sharing violation. _wsopen with _O_CREAT and without _O_TRUNC is
 // CreateFileW with OPEN_ALWAYS; the C library keeps the system's error in
 // _doserrno and gives its errno value.
-std::FILE* open_result_stream(const char* name, FileError& error)
+std::FILE* open_result_stream(const char* name, int& error)
 {
     errno = 0;
     _doserrno = 0;
@@ -170,15 +170,15 @@ std::FILE* open_result_stream(const char* name, FileError& error)
         _wsopen(windows_path(name).c_str(), _O_WRONLY | _O_CREAT | _O_TEXT | _O_NOINHERIT,
                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) {
-        error = FileError{name, _doserrno == ERROR_SHARING_VIOLATION
-                                    ? RESULT_FILE_LOCKED
-                                    : explain_open_error(name, errno_or(EACCES))};
+        error = _doserrno == ERROR_SHARING_VIOLATION ? RESULT_FILE_LOCKED
+                                                     : explain_open_error(name, errno_or(EACCES));
         return nullptr;
     }
     // Text mode: lines end in CR LF.
+    errno = 0;
     std::FILE* stream = _fdopen(descriptor, "w");
     if (stream == nullptr) {
-        error = FileError{name, errno_or(EMFILE)};
+        error = errno_or(EMFILE);
         _close(descriptor);
     }
     return stream;
@@ -187,19 +187,20 @@ std::FILE* open_result_stream(const char* name, FileError& error)
 // A second handle of the file, never closed, keeps the share mode in force
 // after the stream is closed, through the key wait to the end of the
 // process.
-FileError lock_result_stream(std::FILE* file, const char* name)
+int lock_result_stream(std::FILE* file)
 {
     HANDLE kept;
     DuplicateHandle(GetCurrentProcess(), handle_of(file), GetCurrentProcess(), &kept, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
-    return FileError{name, 0};
+    return 0;
 }
 
-FileError empty_result_stream(std::FILE* file, const char* name)
+int empty_result_stream(std::FILE* file)
 {
+    errno = 0;
     if (is_disk_file(file) && _chsize(_fileno(file), 0) != 0)
-        return FileError{name, errno_or(EIO)};
-    return FileError{name, 0};
+        return errno_or(EIO);
+    return 0;
 }
 
 void prepare_process() {}

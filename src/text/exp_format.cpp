@@ -1,4 +1,4 @@
-#include "division/exp_format.h"
+#include "text/exp_format.h"
 
 #include <array>
 #include <bit>

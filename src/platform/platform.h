@@ -1,9 +1,10 @@
 // The platform layer: everything the program asks of the system, with one
-// implementation for POSIX (platform_posix.cpp, name_input_editline.cpp)
-// and one for Windows (platform_windows.cpp, name_input_windows.cpp).
-// Names are UTF-8 throughout the program; the Windows side turns them into
-// the system's UTF-16. Failures come back as a FileError: the name given
-// and the errno value that explains it.
+// implementation for POSIX (platform_posix.cpp, typed_line_editline.cpp)
+// and one for Windows (platform_windows.cpp, typed_line_windows.cpp). No
+// other file includes a system header. Names are UTF-8 throughout the
+// program; the Windows side turns them into the system's UTF-16. Failures
+// come back as the errno value that explains them; the caller, which knows
+// the name, reports them.
 //
 // The process. prepare_process runs first: a write over the file-size
 // limit then fails with its reason instead of killing the process, and a
@@ -39,9 +40,9 @@
 // bytes on POSIX; UTF-16 units on Windows, where a byte that continues a
 // character adds none and a character beyond the 16-bit range takes two.
 //
-// The console's name input, where it differs. use_line_editor tells
-// whether names are typed at a terminal or console (standard input, and on
-// POSIX standard output too, is one); read_typed_line then reads one
+// The console's name input, where it differs. names_typed_at_console
+// tells whether names are typed at a terminal or console (standard input,
+// and on POSIX standard output too, is one); read_typed_line then reads one
 // whole line as the user edited it: with libedit on POSIX (cursor keys,
 // history, Tab completion of file names), in UTF-16 from the console on
 // Windows, so that a name may hold any character whatever the console's
@@ -51,25 +52,33 @@
 // valid UTF-8 is taken in the ANSI code page; on POSIX bytes stay bytes.
 #pragma once
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "spectrum/file_error.h"
+// errno after a call that failed, or `fallback` when the call left it 0
+// (the C standard does not require fread, fflush or fclose to set it). The
+// caller sets errno to 0 before the call, so that no earlier failure's
+// reason is taken for this one's.
+inline int errno_or(int fallback)
+{
+    return errno != 0 ? errno : fallback;
+}
 
 void prepare_process();
 
 void wait_for_key();
 
-std::FILE* open_input_file(const char* name, FileError& error);
+std::FILE* open_input_file(const char* name, int& error);
 
 inline constexpr int RESULT_FILE_LOCKED = -1;
 
-std::FILE* open_result_stream(const char* name, FileError& error);
-// A code of 0, RESULT_FILE_LOCKED or an errno value.
-FileError lock_result_stream(std::FILE* file, const char* name);
-FileError empty_result_stream(std::FILE* file, const char* name);
+std::FILE* open_result_stream(const char* name, int& error);
+// Each gives 0, RESULT_FILE_LOCKED (locking only) or an errno value.
+int lock_result_stream(std::FILE* file);
+int empty_result_stream(std::FILE* file);
 
 bool same_file(std::FILE* file, const char* path);
 bool same_open_file(std::FILE* first, std::FILE* second);
@@ -88,7 +97,7 @@ inline std::size_t name_length_of(unsigned char)
 }
 #endif
 
-bool use_line_editor();
+bool names_typed_at_console();
 bool read_typed_line(std::string& line);
 void name_bytes_to_utf8(std::string& name);
 

@@ -6,11 +6,9 @@
 // glibc spells them: "inf", "-inf", "nan", and "-nan" for a NaN whose sign
 // bit is set ("INF", "NAN" for %E, %F, %G), honouring the conversion's
 // width and its '-', '+' and ' ' flags; MinGW's printf would give "nan" for
-// both NaNs. print_number writes that text to standard output.
+// both NaNs.
 #pragma once
 
 #include <string>
 
 std::string number_text(const char* format, double value);
-
-void print_number(const char* format, double value);

@@ -1,4 +1,4 @@
-#include "division/number_text.h"
+#include "text/number_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -80,9 +80,4 @@ std::string non_finite_text(const char* format, double value)
 std::string number_text(const char* format, double value)
 {
     return std::isfinite(value) ? formatted(format, value) : non_finite_text(format, value);
-}
-
-void print_number(const char* format, double value)
-{
-    std::fputs(number_text(format, value).c_str(), stdout);
 }

@@ -1,6 +1,6 @@
 // The Windows side of the name input: lines typed at the console, read in
 // UTF-16, and piped names in UTF-8 or the ANSI code page.
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <windows.h>
@@ -37,7 +37,7 @@ bool console_line_to_utf8(std::wstring_view typed, std::string& line)
     return end_of_input == std::wstring_view::npos;
 }
 
-bool use_line_editor()
+bool names_typed_at_console()
 {
     DWORD mode;
     static const bool console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;

@@ -1,5 +1,5 @@
 // The POSIX side of the name input: lines edited with libedit at a terminal.
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 #include <clocale>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <editline/readline.h>
+
+#include "text/c_space.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ void set_up_editor()
     done = true;
     // Only white space ends a name, so completion works on the whole word
     // before the cursor, whatever other characters the name holds.
-    rl_basic_word_break_characters = " \t\n\v\f\r";
+    rl_basic_word_break_characters = C_SPACE_CHARACTERS;
     rl_attempted_completion_function = complete_file_name;
     rl_readline_name = "fravlin";
     rl_initialize();
@@ -59,7 +61,7 @@ void set_up_editor()
 
 }  // namespace
 
-bool use_line_editor()
+bool names_typed_at_console()
 {
     static const bool terminal = isatty(0) == 1 && isatty(1) == 1;
     return terminal;
@@ -84,7 +86,7 @@ bool read_typed_line(std::string& text)
     }
     text = line;
     std::free(line);
-    if (text.find_first_not_of(" \t\n\v\f\r") != std::string::npos)
+    if (text.find_first_not_of(C_SPACE_CHARACTERS) != std::string::npos)
         add_history(text.c_str());
     return true;
 }

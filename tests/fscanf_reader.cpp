@@ -1,6 +1,4 @@
-// The fscanf reader: the reference whose behaviour read_spectrum reproduces,
-// and the reader of the plain build.
-#include "spectrum/read_spectrum_detail.h"
+#include "fscanf_reader.h"
 
 #include <cerrno>
 
@@ -9,9 +7,10 @@ ReadOutcome read_spectrum_fscanf_limited(std::FILE* file, Spectrum& spectrum, lo
     ReadOutcome outcome;
     spectrum.count = 0;
     if (!spectrum.storage) {
-        outcome.error.code = ENOMEM;
+        outcome.error = ENOMEM;
         return outcome;
     }
+    errno = 0;
     long i = 0;
     while (i < max_points) {
         int n = std::fscanf(file, "%lf %lf %lf", &spectrum.frequency[i], &spectrum.real[i],
@@ -29,7 +28,7 @@ ReadOutcome read_spectrum_fscanf_limited(std::FILE* file, Spectrum& spectrum, lo
         outcome.records_ignored = std::fscanf(file, "%lf %lf %lf", &f, &re, &im) >= 1;
     }
     if (std::ferror(file))
-        outcome.error.code = errno_or(EIO);
+        outcome.error = errno != 0 ? errno : EIO;
     return outcome;
 }
 

@@ -1,4 +1,4 @@
-#include "fravlin/platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <csignal>
@@ -213,19 +213,19 @@ void wait_for_key()
     close(terminal);
 }
 
-std::FILE* open_input_file(const char* name, FileError& error)
+std::FILE* open_input_file(const char* name, int& error)
 {
     errno = 0;
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) {
-        error = FileError{name, errno_or(ENOENT)};
+        error = errno_or(ENOENT);
         return nullptr;
     }
     // fopen opens a directory for reading here; every read would then fail.
     struct stat status;
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file);
-        error = FileError{name, EISDIR};
+        error = EISDIR;
         return nullptr;
     }
     return file;
@@ -257,17 +257,17 @@ bool same_open_file(std::FILE* first, std::FILE* second)
            && same_identity(first_status, second_status);
 }
 
-std::FILE* open_result_stream(const char* name, FileError& error)
+std::FILE* open_result_stream(const char* name, int& error)
 {
     const int descriptor = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        error = FileError{name, errno};
+        error = errno;
         return nullptr;
     }
     // "w" on a descriptor sets the stream's mode; it empties nothing.
     std::FILE* stream = fdopen(descriptor, "w");
     if (stream == nullptr) {
-        error = FileError{name, errno};
+        error = errno;
         close(descriptor);
     }
     return stream;
@@ -285,26 +285,26 @@ bool is_regular(std::FILE* file)
 
 }  // namespace
 
-FileError lock_result_stream(std::FILE* file, const char* name)
+int lock_result_stream(std::FILE* file)
 {
     if (!is_regular(file))
-        return FileError{name, 0};
+        return 0;
     if (flock(fileno(file), LOCK_EX | LOCK_NB) != 0) {
         // A file system without locks still takes the results.
-        return FileError{name, errno == EWOULDBLOCK ? RESULT_FILE_LOCKED : 0};
+        return errno == EWOULDBLOCK ? RESULT_FILE_LOCKED : 0;
     }
     // The lock belongs to the open file, and a second descriptor of it,
     // never closed, holds it after the stream is closed, through the key
     // wait to the end of the process.
     fcntl(fileno(file), F_DUPFD_CLOEXEC, 3);
-    return FileError{name, 0};
+    return 0;
 }
 
-FileError empty_result_stream(std::FILE* file, const char* name)
+int empty_result_stream(std::FILE* file)
 {
     if (is_regular(file) && ftruncate(fileno(file), 0) != 0)
-        return FileError{name, errno};
-    return FileError{name, 0};
+        return errno;
+    return 0;
 }
 
 void prepare_process()
