@@ -1,0 +1,83 @@
+// Text shown in messages: names and text quoted from files, under one policy.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/escape.h"
+
+namespace {
+
+std::string shown_name(const std::string& name, std::size_t max_bytes = std::string::npos)
+{
+    std::string shown;
+    if (append_shown(shown, name, false, std::string::npos, max_bytes) < name.size())
+        shown += "...";
+    return shown;
+}
+
+struct ShownCase {
+    const char* what;
+    std::string text;
+    std::string as_name;
+    std::string as_quote;
+};
+
+TEST(Escape, OnePolicyForNamesAndQuotes)
+{
+    const ShownCase cases[] = {
+        {"plain ASCII", "r.txt", "r.txt", "\"r.txt\""},
+        {"tab, CR, NUL, escape, DEL", std::string("a\tb\rc\0d\x1b\x7f", 9),
+         "a\\tb\\rc\\x00d\\x1b\\x7f", "\"a\\tb\\rc\\x00d\\x1b\\x7f\""},
+        {"quote and backslash only escaped in quotes", "C:\\d\"x", "C:\\d\"x", "\"C:\\\\d\\\"x\""},
+        {"two-byte character", "\xc3\xa9", "\xc3\xa9", "\"\xc3\xa9\""},
+        {"lowest valid after C2 is no C1 control", "\xc2\xa0", "\xc2\xa0", "\"\xc2\xa0\""},
+        {"C1 control", "\xc2\x85", "\\xc2\\x85", "\"\\xc2\\x85\""},
+        {"Latin-1 byte",
+         "a\xe9"
+         "b",
+         "a\\xe9b", "\"a\\xe9b\""},
+        {"stray continuation", "\x80", "\\x80", "\"\\x80\""},
+        {"overlong", "\xc0\xaf", "\\xc0\\xaf", "\"\\xc0\\xaf\""},
+        {"lowest three-byte after E0", "\xe0\xa0\x80", "\xe0\xa0\x80", "\"\xe0\xa0\x80\""},
+        {"overlong three-byte", "\xe0\x9f\xbf", "\\xe0\\x9f\\xbf", "\"\\xe0\\x9f\\xbf\""},
+        {"last before the surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf", "\"\xed\x9f\xbf\""},
+        {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80", "\"\\xed\\xa0\\x80\""},
+        {"four-byte character", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
+        {"lowest four-byte", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},
+        {"highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\"\\xf4\\x90\\x80\\x80\""},
+        {"four-byte cut short", "\xf0\x9f\x98", "\\xf0\\x9f\\x98", "\"\\xf0\\x9f\\x98\""},
+    };
+    for (const ShownCase& c : cases) {
+        EXPECT_EQ(shown_name(c.text), c.as_name) << c.what;
+        EXPECT_EQ(quoted_text(c.text, false), c.as_quote) << c.what;
+    }
+}
+
+TEST(Escape, NamesAreCutAfterHundredBytesAtACharacter)
+{
+    const std::string hundred(100, 'a');
+    EXPECT_EQ(shown_name(hundred, 100), hundred);
+    EXPECT_EQ(shown_name(hundred + "b", 100), hundred + "...");
+    // An escape or a character that would pass the limit is left out whole.
+    EXPECT_EQ(shown_name(std::string(98, 'a') + "\x01", 100), std::string(98, 'a') + "...");
+    EXPECT_EQ(shown_name(std::string(99, 'a') + "\xc3\xa9", 100), std::string(99, 'a') + "...");
+    EXPECT_EQ(shown_name(std::string(98, 'a') + "\xc3\xa9", 100),
+              std::string(98, 'a') + "\xc3\xa9");
+}
+
+TEST(Escape, QuotesHoldFortyCharacters)
+{
+    const std::string forty(40, 'x');
+    EXPECT_EQ(quoted_text(forty, false), "\"" + forty + "\"");
+    EXPECT_EQ(quoted_text(forty, true), "\"" + forty + "\"...");
+    EXPECT_EQ(quoted_text(forty + "y", false), "\"" + forty + "\"...");
+    // Characters are counted, not bytes: forty two-byte characters fit.
+    std::string accents;
+    for (int i = 0; i < 40; ++i)
+        accents += "\xc3\xa9";
+    EXPECT_EQ(quoted_text(accents, false), "\"" + accents + "\"");
+    EXPECT_EQ(quoted_text(accents + "\x01", false), "\"" + accents + "\"...");
+}
+
+}  // namespace
