@@ -18,8 +18,8 @@ void append_escaped_byte(std::string& text, unsigned char byte)
     }
 }
 
-}  // namespace
-
+// The length of the well-formed UTF-8 sequence of two to four bytes at
+// `text` that encodes no C1 control, or 0.
 std::size_t utf8_sequence_length(const unsigned char* text, std::size_t length)
 {
     const unsigned lead = text[0];
@@ -46,6 +46,8 @@ std::size_t utf8_sequence_length(const unsigned char* text, std::size_t length)
             return 0;
     return size;
 }
+
+}  // namespace
 
 std::size_t append_shown(std::string& shown, std::string_view text, bool quoted,
                          std::size_t max_characters, std::size_t max_bytes)

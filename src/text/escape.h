@@ -13,10 +13,6 @@
 #include <string>
 #include <string_view>
 
-// The length of the well-formed UTF-8 sequence of two to four bytes at
-// `text` that encodes no C1 control, or 0.
-std::size_t utf8_sequence_length(const unsigned char* text, std::size_t length);
-
 // Appends `text` as shown, whole characters only, as long as the shown
 // text stays within max_characters characters of `text` and max_bytes
 // bytes appended. Returns the number of bytes of `text` taken.
