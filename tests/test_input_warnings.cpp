@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "program.h"
 #include "transcript.h"
@@ -357,6 +359,81 @@ TEST(InputWarnings, AnInputThatCannotBeReadAgainIsReportedWithoutLines)
               "fravlin: r.txt: warning: reading stopped after 3 records at something that is not a "
               "number; the rest of the file was not read\n");
     EXPECT_EQ(run.status, 3);
+}
+
+// Runs with the inputs whose `pipe` is set made named pipes, each fed its
+// content by a writer process of its own.
+struct PipedInput {
+    std::string content;
+    bool pipe;
+};
+
+RunResult run_with_pipes(const PipedInput& response, const PipedInput& excitation)
+{
+    ScratchDir dir;
+    std::vector<pid_t> writers;
+    for (const auto& [name, input] : {std::pair{"r.txt", &response}, {"e.txt", &excitation}}) {
+        if (!input->pipe) {
+            write_file(dir / name, input->content);
+            continue;
+        }
+        EXPECT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            write_file(dir / name, input->content);
+            _exit(0);
+        }
+        writers.push_back(writer);
+    }
+    const RunResult run = run_program(dir.path, "r.txt e.txt\n");
+    for (pid_t writer : writers)
+        EXPECT_EQ(wait_for_exit(writer, 10), 0);
+    return run;
+}
+
+TEST(InputWarnings, PipesGetEveryWarningWithoutLines)
+{
+    if (WINDOWS_PROGRAM)
+        GTEST_SKIP() << "no named pipes in the file system on Windows";
+    const struct {
+        const char* title;
+        PipedInput response;
+        PipedInput excitation;
+        const char* expected_error;
+        int status;
+    } cases[] = {
+        {"a header in a piped response",
+         {"Frequency Real Imag\n" + RESPONSE, true},
+         {EXCITATION, false},
+         "fravlin: r.txt: warning: no records: reading stopped at something that is not a number\n",
+         3},
+        // The first line cannot be looked at again, so its four numbers go
+        // unmentioned; the pairs still name the lines of the file.
+        {"four columns in a piped response",
+         {four_columns(), true},
+         {EXCITATION, false},
+         "fravlin: e.txt: warning: 1 of 3 pairs of frequencies lie half a frequency step or more "
+         "apart, so records are likely paired with another bin's; the first is record 2: 0.9 in "
+         "r.txt, 0.25 on line 2 of e.txt\n"
+         "fravlin: e.txt: sync error at record 4: 3 in r.txt, 0.75 on line 4 of e.txt, more than 1 "
+         "apart; the result files hold only the 3 records before it\n",
+         2},
+        {"a piped excitation with a zero and a sync error",
+         {RESPONSE, false},
+         {head(EXCITATION, 4) + "1.000000 0 -0.0\n" + head(tail(EXCITATION, 5), 3) + "9 1 0\n",
+          true},
+         "fravlin: e.txt: sync error at record 9: 2 on line 9 of r.txt, 9 in e.txt, more than 1 "
+         "apart; the result files hold only the 8 records before it\n"
+         "fravlin: e.txt: warning: the excitation is 0 at 1 record, the first at record 5 "
+         "(frequency 1); the result lines there hold inf or nan\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const RunResult run = run_with_pipes(c.response, c.excitation);
+        EXPECT_EQ(run.err, c.expected_error);
+        EXPECT_EQ(run.status, c.status);
+    }
 }
 
 }  // namespace
