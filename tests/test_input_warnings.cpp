@@ -338,29 +338,6 @@ TEST(InputWarnings, FirstLineCountIsToldUnlessReadingStoppedOnIt)
     }
 }
 
-TEST(InputWarnings, AnInputThatCannotBeReadAgainIsReportedWithoutLines)
-{
-    if (WINDOWS_PROGRAM)
-        GTEST_SKIP() << "no named pipes in the file system on Windows";
-    ScratchDir dir;
-    ASSERT_EQ(mkfifo((dir / "r.txt").c_str(), 0600), 0);
-    write_file(dir / "e.txt", EXCITATION);
-    const pid_t writer = fork();
-    // The pipe's writer: a header, then records of which the last is partial.
-    if (writer == 0) {
-        write_file(dir / "r.txt", head(RESPONSE, 2) + "0.5 3\n# end\n");
-        _exit(0);
-    }
-    const RunResult run = run_program(dir.path, "r.txt e.txt\n");
-    EXPECT_EQ(wait_for_exit(writer, 10), 0);
-    EXPECT_EQ(run.err,
-              "fravlin: r.txt: warning: the last record holds only 2 numbers; its imaginary part "
-              "was taken as 0\n"
-              "fravlin: r.txt: warning: reading stopped after 3 records at something that is not a "
-              "number; the rest of the file was not read\n");
-    EXPECT_EQ(run.status, 3);
-}
-
 // Runs with the inputs whose `pipe` is set made named pipes, each fed its
 // content by a writer process of its own.
 struct PipedInput {
@@ -389,6 +366,21 @@ RunResult run_with_pipes(const PipedInput& response, const PipedInput& excitatio
     for (pid_t writer : writers)
         EXPECT_EQ(wait_for_exit(writer, 10), 0);
     return run;
+}
+
+TEST(InputWarnings, AnInputThatCannotBeReadAgainIsReportedWithoutLines)
+{
+    if (WINDOWS_PROGRAM)
+        GTEST_SKIP() << "no named pipes in the file system on Windows";
+    // The pipe's writer: records of which the last is partial, then a comment.
+    const RunResult run =
+        run_with_pipes({head(RESPONSE, 2) + "0.5 3\n# end\n", true}, {EXCITATION, false});
+    EXPECT_EQ(run.err,
+              "fravlin: r.txt: warning: the last record holds only 2 numbers; its imaginary part "
+              "was taken as 0\n"
+              "fravlin: r.txt: warning: reading stopped after 3 records at something that is not a "
+              "number; the rest of the file was not read\n");
+    EXPECT_EQ(run.status, 3);
 }
 
 TEST(InputWarnings, PipesGetEveryWarningWithoutLines)
