@@ -1,6 +1,8 @@
 // format_exponent against glibc's snprintf("%*.*e"), the reference on Linux.
 // The target exp_format_exact_tests runs these tests once more with the fast
-// path turned off, so that every case also meets the exact path.
+// path turned off, so that every case also meets the exact path;
+// exp_format_counted_tests runs those about the choice of path with a count
+// of the exact path's uses.
 
 #include "text/exp_format.h"
 
@@ -23,6 +25,10 @@
 // glibc's printf is the reference; other C libraries spell and round in
 // their own ways, and there the same-results test against the Linux build
 // checks the formatting instead.
+#ifdef EXP_FORMAT_COUNT_SLOW
+extern std::uint64_t exp_format_slow_count;
+#endif
+
 #if defined(__GLIBC__)
 namespace {
 
@@ -279,6 +285,64 @@ TEST(FormatExponentBoundaries, PowersOfTenAndLimits)
         add_with_neighbours(cases, DBL_TRUE_MIN, 0, precision);
         add_with_neighbours(cases, DBL_MAX, 0, precision);
     }
+    expect_all_match(cases);
+}
+
+// ---------------------------------------------------------------------------
+// Values within a few 2^-64 of a decimal tie, where the fast path's scaled
+// value cannot tell the side. Found by searching every double for those
+// nearest to a tie at each precision; the build exp_format_counted_tests
+// also checks that they really take the exact path.
+
+#ifdef EXP_FORMAT_COUNT_SLOW
+constexpr bool COUNTED = true;
+std::uint64_t exact_path_uses()
+{
+    return exp_format_slow_count;
+}
+#else
+constexpr bool COUNTED = false;
+std::uint64_t exact_path_uses()
+{
+    return 0;
+}
+#endif
+
+TEST(FormatExponentPaths, RoundingsTheFastPathCannotDecideGoToTheExactPath)
+{
+    const Case undecided[] = {
+        {0x1.7d93193f78fc6p+587, 14, 1},  {0x1.c569e968e0944p+427, 14, 8},
+        {0x1.540f6f0ea86f3p+430, 14, 8},  {0x1.fc575867314eep-331, 14, 9},
+        {0x1.9ab8261990292p+762, 14, 11}, {0x1.8bf7e7fa6f02ap-197, 14, 12},
+        {0x1.8bf7e7fa6f02ap-198, 14, 13}, {0x1.3de005bd620dfp+216, 14, 16},
+        {0x1.f92bacb3cb40cp+716, 14, 17}, {0x1.7ae0c186d8709p+719, 14, 17},
+    };
+    for (const Case& c : undecided) {
+        for (double sign : {1.0, -1.0}) {
+            const Case signed_case{sign * c.value, c.width, c.precision};
+            SCOPED_TRACE(describe(signed_case));
+            const std::uint64_t before = exact_path_uses();
+            EXPECT_EQ(ours(signed_case), glibc(signed_case));
+            if (COUNTED) {
+                EXPECT_EQ(exact_path_uses(), before + 1);
+            }
+        }
+    }
+}
+
+// At the program's precisions no double comes close enough to a tie to
+// need the exact path: these are the closest, 1 to 4 units of 2^-64 away,
+// and the fast path must still round them right.
+TEST(FormatExponentPaths, ClosestCallsAtTheProgramsPrecisions)
+{
+    std::vector<Case> cases;
+    for (double v : {0x1.0492a4a8a37fdp-700, 0x1.70105df3d47cbp+151})
+        for (double sign : {1.0, -1.0})
+            add_with_neighbours(cases, sign * v, 14, 4);
+    for (double v : {0x1.7e1e0f1c7a4acp+415, 0x1.1e968b555bb81p+417, 0x1.dda592e398dd7p+418,
+                     0x1.d657059dc79aap+778})
+        for (double sign : {1.0, -1.0})
+            add_with_neighbours(cases, sign * v, 14, 5);
     expect_all_match(cases);
 }
 

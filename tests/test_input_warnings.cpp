@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "program.h"
 #include "transcript.h"
@@ -207,27 +209,223 @@ TEST(InputWarnings, StandardErrorAndStatusWithTheConsoleTextUnchanged)
     }
 }
 
+// Text quoted from a file: well-formed UTF-8 is shown as it is, anything
+// else byte by byte escaped, so the bounds of each lead byte matter.
+struct QuotedCase {
+    const char* title;
+    std::string text;   // the line where reading stops, without its line end
+    const char* shown;  // between the quotes
+};
+
+// clang-format off
+const QuotedCase QUOTED[] = {
+    {"tab and carriage return", "x\ty\rz", "x\\ty\\rz"},
+    {"a stray continuation byte", "x\x80y", "x\\x80y"},
+    {"C2 A0, the lowest two-byte character that is no control", "x\xc2\xa0y", "x\xc2\xa0y"},
+    {"C2 80 and C2 9F, C1 controls", "x\xc2\x80\xc2\x9fy", "x\\xc2\\x80\\xc2\\x9fy"},
+    {"C3 80", "x\xc3\x80y", "x\xc3\x80y"},
+    {"C1 BF, an overlong lead", "x\xc1\xbfy", "x\\xc1\\xbfy"},
+    {"DF BF, the highest two-byte character", "x\xdf\xbfy", "x\xdf\xbfy"},
+    {"E0 A0 80, the lowest three-byte character", "x\xe0\xa0\x80y", "x\xe0\xa0\x80y"},
+    {"E0 9F BF, overlong", "x\xe0\x9f\xbfy", "x\\xe0\\x9f\\xbfy"},
+    {"ED 9F BF, the last before the surrogates", "x\xed\x9f\xbfy", "x\xed\x9f\xbfy"},
+    {"ED A0 80, a surrogate", "x\xed\xa0\x80y", "x\\xed\\xa0\\x80y"},
+    {"EF BF BF, the highest three-byte character", "x\xef\xbf\xbfy", "x\xef\xbf\xbfy"},
+    {"a three-byte character whose third byte is not a continuation", "x\xe2\x82" "Ay",
+     "x\\xe2\\x82Ay"},
+    {"U+1F600", "x\xf0\x9f\x98\x80y", "x\xf0\x9f\x98\x80y"},
+    {"F0 90 80 80, the lowest four-byte character", "x\xf0\x90\x80\x80y", "x\xf0\x90\x80\x80y"},
+    {"F0 8F BF BF, overlong", "x\xf0\x8f\xbf\xbfy", "x\\xf0\\x8f\\xbf\\xbfy"},
+    {"F4 8F BF BF, the highest character", "x\xf4\x8f\xbf\xbfy", "x\xf4\x8f\xbf\xbfy"},
+    {"F4 90 80 80, past the highest character", "x\xf4\x90\x80\x80y", "x\\xf4\\x90\\x80\\x80y"},
+    {"F5, never a lead byte", "x\xf5\x80\x80\x80y", "x\\xf5\\x80\\x80\\x80y"},
+    {"a four-byte character cut by the line end", "x\xf0\x9f\x98", "x\\xf0\\x9f\\x98"},
+    {"a four-byte character with a bad last byte", "x\xf0\x9f\x98" "A", "x\\xf0\\x9f\\x98A"},
+};
+// clang-format on
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+void expect_quoted(const std::string& text, const std::string& quoted)
+{
+    ScratchDir dir;
+    write_file(dir / "r.txt", "10 1 0\n" + text + "\n");
+    write_file(dir / "e.txt", "10 1 0\n");
+    const RunResult run = run_program(dir.path, "r.txt e.txt\n");
+    EXPECT_EQ(run.err,
+              "fravlin: r.txt: warning: reading stopped after 1 record at line 2, column "
+              "1, at "
+                  + quoted + ", which is not a number; the rest of the file was not read\n");
+    EXPECT_EQ(run.status, 3);
+}
+
+TEST(InputWarnings, QuotedTextShowsWellFormedUtf8AndEscapesTheRest)
+{
+    for (const QuotedCase& c : QUOTED) {
+        SCOPED_TRACE(c.title);
+        std::string quoted = "\"";
+        quoted += c.shown;
+        quoted += '"';
+        expect_quoted(c.text, quoted);
+    }
+}
+
+TEST(InputWarnings, QuotedTextIsCutAfterFortyCharactersNotBytes)
+{
+    const std::string smiley = "\xf0\x9f\x98\x80";
+    const std::string e_acute = "\xc3\xa9";
+    const struct {
+        const char* title;
+        std::string text;
+        std::string shown;
+        bool cut;
+    } cases[] = {
+        {"forty four-byte characters fill what is kept", repeated(smiley, 40), repeated(smiley, 40),
+         false},
+        {"one more is cut", repeated(smiley, 41), repeated(smiley, 40), true},
+        {"two-byte characters count as one each", repeated(e_acute, 45), repeated(e_acute, 40),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string quoted = "\"";
+        quoted += c.shown;
+        quoted += c.cut ? "\"..." : "\"";
+        expect_quoted(c.text, quoted);
+    }
+}
+
+// The first line's count of numbers is worth a word when it shapes the
+// records: more than three, or fewer with numbers after it. Where reading
+// stopped on that very line, the stop says it all.
+TEST(InputWarnings, FirstLineCountIsToldUnlessReadingStoppedOnIt)
+{
+    const struct {
+        const char* response;
+        const char* told;  // the count in the warning, or nullptr for none
+    } cases[] = {
+        {"1 2 3 4\n", "holds 4 numbers"},
+        {"1 2 3 4 5 6\n7 8 9\n", "holds 6 numbers"},
+        {"1 2\n3 4 5 6\n", "holds 2 numbers"},
+        {"5\n6 7\n", "holds 1 number;"},
+        {"1 2 3 4\n5 6\nx\n", "holds 4 numbers"},
+        {"1 2 3 4 x\n5 6 7\n", nullptr},
+        {"1 2 x\n", nullptr},
+        {"1 2\n", nullptr},
+        {"1 2\n# end\n", nullptr},
+        {"1 2 3\n4 x\n", nullptr},
+        {"1 2 3\n4 5 6 7\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.response);
+        ScratchDir dir;
+        write_file(dir / "r.txt", c.response);
+        write_file(dir / "e.txt", EXCITATION);
+        const RunResult run = run_program(dir.path, "r.txt e.txt\n");
+        const std::string warning =
+            std::string("fravlin: r.txt: warning: line 1, the first with numbers, ")
+            + (c.told != nullptr ? c.told : "");
+        if (c.told != nullptr)
+            EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err.find(warning), std::string::npos) << run.err;
+    }
+}
+
+// Runs with the inputs whose `pipe` is set made named pipes, each fed its
+// content by a writer process of its own.
+struct PipedInput {
+    std::string content;
+    bool pipe;
+};
+
+RunResult run_with_pipes(const PipedInput& response, const PipedInput& excitation)
+{
+    ScratchDir dir;
+    std::vector<pid_t> writers;
+    for (const auto& [name, input] : {std::pair{"r.txt", &response}, {"e.txt", &excitation}}) {
+        if (!input->pipe) {
+            write_file(dir / name, input->content);
+            continue;
+        }
+        EXPECT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            write_file(dir / name, input->content);
+            _exit(0);
+        }
+        writers.push_back(writer);
+    }
+    const RunResult run = run_program(dir.path, "r.txt e.txt\n");
+    for (pid_t writer : writers)
+        EXPECT_EQ(wait_for_exit(writer, 10), 0);
+    return run;
+}
+
 TEST(InputWarnings, AnInputThatCannotBeReadAgainIsReportedWithoutLines)
 {
     if (WINDOWS_PROGRAM)
         GTEST_SKIP() << "no named pipes in the file system on Windows";
-    ScratchDir dir;
-    ASSERT_EQ(mkfifo((dir / "r.txt").c_str(), 0600), 0);
-    write_file(dir / "e.txt", EXCITATION);
-    const pid_t writer = fork();
-    // The pipe's writer: a header, then records of which the last is partial.
-    if (writer == 0) {
-        write_file(dir / "r.txt", head(RESPONSE, 2) + "0.5 3\n# end\n");
-        _exit(0);
-    }
-    const RunResult run = run_program(dir.path, "r.txt e.txt\n");
-    EXPECT_EQ(wait_for_exit(writer, 10), 0);
+    // The pipe's writer: records of which the last is partial, then a comment.
+    const RunResult run =
+        run_with_pipes({head(RESPONSE, 2) + "0.5 3\n# end\n", true}, {EXCITATION, false});
     EXPECT_EQ(run.err,
               "fravlin: r.txt: warning: the last record holds only 2 numbers; its imaginary part "
               "was taken as 0\n"
               "fravlin: r.txt: warning: reading stopped after 3 records at something that is not a "
               "number; the rest of the file was not read\n");
     EXPECT_EQ(run.status, 3);
+}
+
+TEST(InputWarnings, PipesGetEveryWarningWithoutLines)
+{
+    if (WINDOWS_PROGRAM)
+        GTEST_SKIP() << "no named pipes in the file system on Windows";
+    const struct {
+        const char* title;
+        PipedInput response;
+        PipedInput excitation;
+        const char* expected_error;
+        int status;
+    } cases[] = {
+        {"a header in a piped response",
+         {"Frequency Real Imag\n" + RESPONSE, true},
+         {EXCITATION, false},
+         "fravlin: r.txt: warning: no records: reading stopped at something that is not a number\n",
+         3},
+        // The first line cannot be looked at again, so its four numbers go
+        // unmentioned; the pairs still name the lines of the file.
+        {"four columns in a piped response",
+         {four_columns(), true},
+         {EXCITATION, false},
+         "fravlin: e.txt: warning: 1 of 3 pairs of frequencies lie half a frequency step or more "
+         "apart, so records are likely paired with another bin's; the first is record 2: 0.9 in "
+         "r.txt, 0.25 on line 2 of e.txt\n"
+         "fravlin: e.txt: sync error at record 4: 3 in r.txt, 0.75 on line 4 of e.txt, more than 1 "
+         "apart; the result files hold only the 3 records before it\n",
+         2},
+        {"a piped excitation with a zero and a sync error",
+         {RESPONSE, false},
+         {head(EXCITATION, 4) + "1.000000 0 -0.0\n" + head(tail(EXCITATION, 5), 3) + "9 1 0\n",
+          true},
+         "fravlin: e.txt: sync error at record 9: 2 on line 9 of r.txt, 9 in e.txt, more than 1 "
+         "apart; the result files hold only the 8 records before it\n"
+         "fravlin: e.txt: warning: the excitation is 0 at 1 record, the first at record 5 "
+         "(frequency 1); the result lines there hold inf or nan\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const RunResult run = run_with_pipes(c.response, c.excitation);
+        EXPECT_EQ(run.err, c.expected_error);
+        EXPECT_EQ(run.status, c.status);
+    }
 }
 
 }  // namespace

@@ -122,6 +122,12 @@ const TypedNames TYPED_NAMES[] = {
     {"Tab completes a folder, then a file in it", {"da\tre\t\n", "e.txt\n"}, R_OVER_E},
     {"completion keeps characters a shell would quote", {"r.txt\n", "data/a\t\n"}, R_OVER_E},
     {"a name outside ASCII typed and completed", {"ré\t\n", "e.txt\n"}, R_OVER_E},
+    // No name matches: the line stays as typed.
+    {"Tab where no name matches",
+     {keys("zz\t") + CTRL_U + "r.txt\n", keys("q\t") + BACKSPACE + "e.txt\n"},
+     R_OVER_E},
+    // "e" begins e.txt and excitation-spectrum.txt: nothing to add.
+    {"Tab where two names match", {"r.txt\n", "e\t.txt\n"}, R_OVER_E},
 };
 
 void check_typed_names(const TypedNames& names)

@@ -276,6 +276,20 @@ TEST(Run, RefusedRunsTouchNoResultFile)
     }
 }
 
+// A read error on standard input is not its end: the reason is told.
+TEST(Run, ReadErrorOnStandardInput)
+{
+    if (WINDOWS_PROGRAM)
+        GTEST_SKIP() << "a folder cannot stand in for standard input on Windows";
+    Fixture fixture(RESPONSE, EXCITATION);
+    const std::string folder = fixture.dir.path.string();
+    const RunResult run = run_program(fixture.dir.path, "", {.input_file = folder.c_str()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fravlin: standard input: Is a directory\n");
+    EXPECT_EQ(run.out, OPENING + PRESS_ANY_KEY);
+    EXPECT_FALSE(fs::exists(fixture.dir / "complex.out"));
+}
+
 TEST(Run, ResultFileThatCannotBeCreated)
 {
     Fixture fixture(RESPONSE, EXCITATION);
