@@ -54,6 +54,14 @@ TEST(Escape, OnePolicyForNamesAndQuotes)
     }
 }
 
+// A character is judged by the bytes given, never by those after them.
+TEST(Escape, SequenceCutByTheEndOfTheText)
+{
+    const std::string_view smiley = "\xf0\x9f\x98\x80";
+    EXPECT_EQ(quoted_text(smiley.substr(0, 3), false), "\"\\xf0\\x9f\\x98\"");
+    EXPECT_EQ(quoted_text(smiley.substr(0, 1), false), "\"\\xf0\"");
+}
+
 TEST(Escape, NamesAreCutAfterHundredBytesAtACharacter)
 {
     const std::string hundred(100, 'a');
