@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <new>
 
+#include "fravlin/input_causes.h"
+#include "fravlin/input_head.h"
 #include "fravlin/report.h"
 #include "spectrum/input_positions.h"
 
@@ -33,8 +37,27 @@ std::string frequency_text(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+// Characters that a terminal shows as nothing, or that move the text
+// around them: Unicode's default-ignorable code points (the byte-order
+// mark, zero-width and bidirectional controls, the soft hyphen, variation
+// selectors, tags) with the line and paragraph separators and the
+// interlinear annotation controls.
+bool invisible(char32_t c)
+{
+    static constexpr char32_t RANGES[][2] = {
+        {0x00ad, 0x00ad},  {0x034f, 0x034f}, {0x061c, 0x061c},   {0x115f, 0x1160},
+        {0x17b4, 0x17b5},  {0x180b, 0x180f}, {0x200b, 0x200f},   {0x2028, 0x202e},
+        {0x2060, 0x206f},  {0x3164, 0x3164}, {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},
+        {0xffa0, 0xffa0},  {0xfff0, 0xfffb}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
+        {0xe0000, 0xe0fff}};
+    for (const auto& range : RANGES)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
+}
+
 // Length of the well-formed UTF-8 sequence of two or more bytes at text
-// that is no C1 control, or 0.
+// that is neither a C1 control nor invisible, or 0.
 std::size_t utf8_length(const unsigned char* text, std::size_t length)
 {
     const unsigned lead = text[0];
@@ -56,10 +79,13 @@ std::size_t utf8_length(const unsigned char* text, std::size_t length)
     }
     if (length < size || text[1] < low || text[1] > high)
         return 0;
-    for (std::size_t i = 2; i < size; ++i)
+    char32_t code = lead & (0x7fu >> size);
+    for (std::size_t i = 1; i < size; ++i) {
         if ((text[i] & 0xc0) != 0x80)
             return 0;
-    return size;
+        code = code << 6 | (text[i] & 0x3fu);
+    }
+    return invisible(code) ? 0 : size;
 }
 
 // The facts about the pairs of records that the division handled.
@@ -75,7 +101,8 @@ struct PairCheck {
 // Two frequencies that pass the sync test yet lie half a step or more
 // apart pair a record with another bin's. The step is the response's
 // spacing at that index; a repeated frequency or a single record gives
-// none to judge by.
+// none to judge by. The difference is doubled rather than the step halved:
+// half a step of one or two subnormal units rounds to 0.
 bool misaligned(const Spectrum& response, const Spectrum& excitation, long j)
 {
     const double* f = response.frequency;
@@ -83,7 +110,7 @@ bool misaligned(const Spectrum& response, const Spectrum& excitation, long j)
                         : j > 0                ? std::fabs(f[j] - f[j - 1])
                                                : 0.0;
     return step > 0.0 && std::isfinite(step)
-           && std::fabs(f[j] - excitation.frequency[j]) >= step / 2;
+           && 2 * std::fabs(f[j] - excitation.frequency[j]) >= step;
 }
 
 PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long count,
@@ -136,6 +163,21 @@ std::string stop_place(const InputPositions& positions)
            + ", which is not a number";
 }
 
+// Why reading stopped, as far as the start of the file tells; nothing for
+// a file that cannot be read again.
+void report_causes(const InputFile& input)
+{
+    std::unique_ptr<char[]> head(new (std::nothrow) char[INPUT_HEAD_CAPACITY]);
+    if (!head)
+        return;
+    const InputHead read = read_input_head(input.file, head.get(), INPUT_HEAD_CAPACITY);
+    if (!read.known)
+        return;
+    for (const std::string& line :
+         describe_input_causes(find_input_causes(head.get(), read.length, read.whole)))
+        warn(input.name, line);
+}
+
 // The warnings about one file's reading; true when it was not read to its
 // end or yielded no records.
 bool report_reading(const InputFile& input, const InputPositions& positions)
@@ -166,11 +208,14 @@ bool report_reading(const InputFile& input, const InputPositions& positions)
     if (count == 0) {
         warn(input.name, stopped ? "warning: no records: reading stopped" + stop_place(positions)
                                  : std::string("warning: no records: the file holds no numbers"));
+        if (stopped)
+            report_causes(input);
         return true;
     }
     if (stopped) {
         warn(input.name, "warning: reading stopped after " + records(count) + stop_place(positions)
                              + "; the rest of the file was not read");
+        report_causes(input);
         return true;
     }
     return false;
