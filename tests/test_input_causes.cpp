@@ -61,6 +61,8 @@ const CauseCase CASES[] = {
      CAUSE_COMMENTS},
     {"comments of several marks before a header", "% a\n! b\nf re im\n1 2 3\n",
      CAUSE_COMMENTS | CAUSE_HEADER},
+    {"a header in Cyrillic", "\xd0\xa7\xd0\xb0\xd1\x81\xd1\x82\xd0\xbe\xd1\x82\xd0\xb0\n1 2 3\n", CAUSE_HEADER},
+    {"a comment where reading stopped, before other faults", "0 1 0\n# c\n1,5 2,5 3,0\n", CAUSE_COMMENTS},
     {"a comment where reading stopped", "0 1 0\n0.25 2 0\n# second sweep\n0.5 3 0\n", CAUSE_COMMENTS},
     {"Fortran's D exponent",
      "  0.0000000000000000D+00  1.5000000000000000D+00 -3.0000000000000000D-01\n", CAUSE_D_EXPONENT},
@@ -72,6 +74,10 @@ const CauseCase CASES[] = {
     {"a lone pair of whole numbers", "10,20\n", CAUSE_SEPARATORS},
     {"semicolons at the ends", "1;2;3;\n4;5;6;\n", CAUSE_SEPARATORS},
     {"bars", "1|2|3\n", CAUSE_SEPARATORS},
+    {"a point and a comma in one item", "1.5,2.25 3.0\n", CAUSE_SEPARATORS},
+    {"UTF-16 with characters past Latin-1", utf16("f ", false, false) + "\xa9\x03" + utf16(" re im\r\n0 1 0\r\n", false, false),
+     CAUSE_UTF16 | CAUSE_HEADER},
+    {"a lone line after the first one read amiss", "1;2;3\n# c\n", CAUSE_SEPARATORS},
     {"a last line without its end", "0 1 0\n0.25 1,5", CAUSE_DECIMAL_COMMA},
     {"a last line cut by the head", "0 1 0\n0.25 1,5", 0, false},
     // What has no cause: the position warning says it all.
@@ -80,6 +86,10 @@ const CauseCase CASES[] = {
     {"a stray letter in the first record", "0 x 0\n0.25 1 0\n", 0},
     {"a NUL byte", std::string("0 1 0\n\0\x01\n0.5 1 0\n", 18), 0},
     {"NUL bytes only", std::string(16, '\0'), 0},
+    {"a number and a NUL byte", std::string("1\0", 2), 0},
+    {"NUL bytes in every other pair", std::string("1\0 \0\0\0\0\0", 8), 0},
+    {"a NUL byte in a word before the numbers", std::string("ab\0\n1 2 3\n", 10), 0},
+    {"decimal commas and a control byte", "1,5 2,5 3,0 \x7f\n", 0},
     {"words with commas after the data", "0 1 0\nend, 1,5\n", 0},
     {"infinities and NaNs before words", "0 nan 0\n0.25 -inf 0\n0.5 INFINITY 0\nx y z\n", 0},
     {"a header without numbers", "Frequency Real Imag\n", 0},
@@ -117,6 +127,9 @@ TEST(InputCauses, TheFactsTheMessagesNeed)
     EXPECT_STREQ(mixed.separators, ";|:");
     EXPECT_STREQ(mixed.decimal_comma_example, "2,5");
     EXPECT_STREQ(mixed.d_exponent_example, "1,0D+02");
+
+    // Three lines of numbers are looked at from the first read amiss.
+    EXPECT_STREQ(causes_of("1;2;3\n4 5 6\n7 8 9\n1|2|3\n").separators, ";");
 
     const InputCauses cut = causes_of("1 2 " + std::string(40, '1') + "D3\n");
     EXPECT_EQ(std::string(cut.d_exponent_example), std::string(CAUSE_EXAMPLE_CAPACITY - 1, '1'));
