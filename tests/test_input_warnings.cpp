@@ -89,6 +89,14 @@ std::string subnormal_grid(int units, bool response)
 const std::string EVERY_CAUSE =
     "# made by hand\r\n% and\r\nf;re;im\r\n\r\n0;1,5;2,0D+01\r\n0,25;1,25;2,5D+01\r\n";
 
+// The cause named for a line of column titles before the numbers.
+std::string title_line_cause(const char* name)
+{
+    return std::string("fravlin: ") + name
+           + ": warning: line 1 holds words, not numbers, before the first numbers (line 2): a "
+             "title or column titles; delete it, as the file must hold numbers only\n";
+}
+
 struct Summary {
     long count;
     double first;
@@ -109,7 +117,7 @@ struct WarningCase {
     const char* title;
     std::string response;
     std::string excitation;
-    const char* expected_error;  // standard error, exactly
+    std::string expected_error;  // standard error, exactly
     int status;
     Summary response_summary;
     Summary excitation_summary;
@@ -125,15 +133,13 @@ const WarningCase CASES[] = {
     {"header line", "Frequency Real Imag\n" + RESPONSE, EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
      "\"Frequency Real Imag\", which is not a number\n"
-     "fravlin: r.txt: warning: line 1 holds words, not numbers, before the first numbers (line 2): "
-     "a title or column titles; delete it, as the file must hold numbers only\n",
+     + title_line_cause("r.txt"),
      3, {0, 0, 0}, TWELVE, "", 0},
     {"a header longer than what is shown", "frequency_Hz real_part imaginary_part coherence\n" + RESPONSE,
      EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
      "\"frequency_Hz real_part imaginary_part co\"..., which is not a number\n"
-     "fravlin: r.txt: warning: line 1 holds words, not numbers, before the first numbers (line 2): "
-     "a title or column titles; delete it, as the file must hold numbers only\n",
+     + title_line_cause("r.txt"),
      3, {0, 0, 0}, TWELVE, "", 0},
     {"comment lines at the top", "# made by the analyzer\n# f re im\n" + RESPONSE, EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
@@ -221,7 +227,8 @@ const WarningCase CASES[] = {
      0, {12, 0, 22 * 4.9406564584124654e-324}, {12, 0, 22 * 4.9406564584124654e-324}, "", 12},
     // Files as the tools on a test engineer's desk write them.
     {"PowerShell's \">\"", utf16(RESPONSE), EXCITATION,
-     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"\\xff\\xfe0\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xff\\xfe0\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
      "\\x001\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 \\x000\\x00\"..., which is "
      "not a number\n"
      "fravlin: r.txt: warning: the file is UTF-16 (little endian, with a byte-order mark), "
@@ -232,7 +239,8 @@ const WarningCase CASES[] = {
      "fravlin: e.txt: warning: the last record, on line 1, holds only 1 number; its real "
      "and imaginary parts were taken as 0\n"
      "fravlin: e.txt: warning: reading stopped after 1 record at line 1, column 2, at "
-     "\"\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 \\x001\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "\"\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "\\x001\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
      "\\x000\\x00.\\x000\"..., which is not a number; the rest of the file was not read\n"
      "fravlin: e.txt: warning: the file is UTF-16 (little endian, without a byte-order "
      "mark), two bytes to a character; save it as ANSI or as UTF-8 without a byte-order "
@@ -241,36 +249,38 @@ const WarningCase CASES[] = {
      "(frequency 0, line 1); the result lines there hold inf or nan\n",
      3, TWELVE, {1, 0, 0}, "", 1},
     {"Notepad's byte-order mark", "\xef\xbb\xbf" + replaced(RESPONSE, "\n", "\r\n"), EXCITATION,
-     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"\\xef\\xbb\\xbf0.000000 "
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xef\\xbb\\xbf0.000000 "
      "1.000000 0.000000\", which is not a number\n"
      "fravlin: r.txt: warning: the file starts with a UTF-8 byte-order mark, an invisible "
      "character that is not part of a number; save it as ANSI or as UTF-8 without a byte-order "
      "mark, e.g. with Notepad's \"Save as\" and the encoding \"ANSI\"\n",
      3, {0, 0, 0}, TWELVE, "", 0},
-    {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n" + replaced(replaced(replaced(RESPONSE, ".", ","), " ", ";"), "\n", "\r\n"), EXCITATION,
-     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"Frequenz;Real;Imag\", "
+    {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n"
+     + replaced(replaced(replaced(RESPONSE, ".", ","), " ", ";"), "\n", "\r\n"), EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"Frequenz;Real;Imag\", "
      "which is not a number\n"
-     "fravlin: r.txt: warning: line 1 holds words, not numbers, before the first numbers "
-     "(line 2): a title or column titles; delete it, as the file must hold numbers only\n"
-     "fravlin: r.txt: warning: line 2 holds numbers with decimal commas (\"0,000000\") "
+     + title_line_cause("r.txt")
+     + "fravlin: r.txt: warning: line 2 holds numbers with decimal commas (\"0,000000\") "
      "and with semicolons (\";\") between them; replace each decimal comma by a point "
      "and each semicolon between numbers by a blank\n",
      3, {0, 0, 0}, TWELVE, "", 0},
     {"a CSV with a header", RESPONSE, "f,re,im\n" + replaced(EXCITATION, " ", ","),
      "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at \"f,re,im\", "
      "which is not a number\n"
-     "fravlin: e.txt: warning: line 1 holds words, not numbers, before the first numbers "
-     "(line 2): a title or column titles; delete it, as the file must hold numbers only\n"
-     "fravlin: e.txt: warning: line 2 holds numbers with commas (\",\") between them; "
+     + title_line_cause("e.txt")
+     + "fravlin: e.txt: warning: line 2 holds numbers with commas (\",\") between them; "
      "replace each comma between numbers by a blank\n",
      3, TWELVE, {0, 0, 0}, "", 0},
-    {"tab-separated with a title line", "Response of channel 1 (V/N)\n" + replaced(RESPONSE, " ", "\t"), EXCITATION,
+    {"tab-separated with a title line", "Response of channel 1 (V/N)\n"
+     + replaced(RESPONSE, " ", "\t"), EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"Response "
      "of channel 1 (V/N)\", which is not a number\n"
-     "fravlin: r.txt: warning: line 1 holds words, not numbers, before the first numbers "
-     "(line 2): a title or column titles; delete it, as the file must hold numbers only\n",
+     + title_line_cause("r.txt"),
      3, {0, 0, 0}, TWELVE, "", 0},
-    {"an Octave text file", "# Created by Octave 7.3.0, Fri Dec 11 19:00:00 2026 UTC <tester@bench>\n"
+    {"an Octave text file",
+     "# Created by Octave 7.3.0, Fri Dec 11 19:00:00 2026 UTC <tester@bench>\n"
      "# name: r\n# type: matrix\n# rows: 12\n# columns: 3\n" + RESPONSE, EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"# "
      "Created by Octave 7.3.0, Fri Dec 11 19\"..., which is not a number\n"
@@ -283,14 +293,16 @@ const WarningCase CASES[] = {
      "fravlin: e.txt: warning: line 1 is a comment (starting with \"#\"), which the file "
      "cannot hold; delete it\n",
      3, TWELVE, {0, 0, 0}, "", 0},
-    {"Fortran's D exponent", " 0.0000000000000000D+00  1.0000000000000000D+00  0.0000000000000000D+00\n"
+    {"Fortran's D exponent",
+     " 0.0000000000000000D+00  1.0000000000000000D+00  0.0000000000000000D+00\n"
      " 2.5000000000000000D-01  2.0000000000000000D+00  0.0000000000000000D+00\n", EXCITATION,
      "fravlin: r.txt: warning: the last record, on line 1, holds only 1 number; its real "
      "and imaginary parts were taken as 0\n"
      "fravlin: r.txt: warning: reading stopped after 1 record at line 1, column 20, at "
      "\"D+00  1.0000000000000000D+00  0.00000000\"..., which is not a number; the rest "
      "of the file was not read\n"
-     "fravlin: r.txt: warning: line 1 holds numbers with Fortran's \"D\" exponent (\"0.0000000000000000D+00\"); "
+     "fravlin: r.txt: warning: line 1 holds numbers with Fortran's \"D\" exponent "
+     "(\"0.0000000000000000D+00\"); "
      "replace the \"D\" of each exponent by \"E\"\n",
      3, {1, 0, 0}, TWELVE, "", 1},
     {"a stray letter", head(RESPONSE, 4) + "1.000000 x 0.000000\n" + tail(RESPONSE, 5), EXCITATION,
@@ -306,7 +318,8 @@ const WarningCase CASES[] = {
      "a number; the rest of the file was not read\n",
      3, TWELVE, TWELVE, "", 12},
     {"every cause in both files", "\xef\xbb\xbf" + EVERY_CAUSE, utf16(EVERY_CAUSE),
-     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"\\xef\\xbb\\xbf# "
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xef\\xbb\\xbf# "
      "made by hand\", which is not a number\n"
      "fravlin: r.txt: warning: the file starts with a UTF-8 byte-order mark, an invisible "
      "character that is not part of a number; save it as ANSI or as UTF-8 without a byte-order "
@@ -319,7 +332,8 @@ const WarningCase CASES[] = {
      "semicolons (\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); "
      "replace each decimal comma by a point, each semicolon between numbers by a blank "
      "and the \"D\" of each exponent by \"E\"\n"
-     "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at \"\\xff\\xfe#\\x00 "
+     "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xff\\xfe#\\x00 "
      "\\x00m\\x00a\\x00d\\x00e\\x00 \\x00b\\x00y\\x00 \\x00h\\x00a\\x00n\\x00d\\x00\\r\\x00\", "
      "which is not a number\n"
      "fravlin: e.txt: warning: the file is UTF-16 (little endian, with a byte-order mark), "

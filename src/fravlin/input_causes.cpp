@@ -262,8 +262,9 @@ std::string from_utf16(const unsigned char* bytes, std::size_t length, bool big_
     std::string text;
     text.reserve(length / 2);
     for (std::size_t i = 0; i + 1 < length; i += 2) {
-        const unsigned unit =
-            big_endian ? (bytes[i] << 8u) | bytes[i + 1] : (bytes[i + 1] << 8u) | bytes[i];
+        const unsigned high = bytes[big_endian ? i : i + 1];
+        const unsigned low = bytes[big_endian ? i + 1 : i];
+        const unsigned unit = high << 8 | low;
         text += static_cast<char>(unit < 0x80 ? unit : 0x80);
     }
     return text;
