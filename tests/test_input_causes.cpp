@@ -97,6 +97,7 @@ const CauseCase CASES[] = {
     {"a number and a NUL byte", std::string("1\0", 2), 0},
     {"NUL bytes in every other pair", std::string("1\0 \0\0\0\0\0", 8), 0},
     {"a NUL byte in a word before the numbers", std::string("ab\0\n1 2 3\n", 10), 0},
+    {"a NUL byte within a number", std::string("1\0" "5 2,5 3,0\n", 12), 0},
     {"decimal commas and a control byte", "1,5 2,5 3,0 \x7f\n", 0},
     {"words with commas after the data", "0 1 0\nend, 1,5\n", 0},
     {"infinities and NaNs before words", "0 nan 0\n0.25 -inf 0\n0.5 INFINITY 0\nx y z\n", 0},

@@ -110,7 +110,7 @@ bool is_number(std::string_view item, bool decimal_commas, NumberForm& form)
     if (count == 0)
         return false;
     bool d = false;
-    if (i < n && std::strchr(hex ? "pP" : "eEdD", item[i]) != nullptr) {
+    if (i < n && item[i] != 0 && std::strchr(hex ? "pP" : "eEdD", item[i]) != nullptr) {
         d = (item[i] | 0x20) == 'd';
         ++i;
         if (i < n && (item[i] == '+' || item[i] == '-'))
@@ -198,34 +198,28 @@ LineFacts look_at_line(std::string_view line)
         return facts;
     }
     const bool decimal_commas = has_decimal_commas(line);
+    // Where items end; in a line of decimal commas, a comma between digits
+    // is one of them.
+    auto splits = [&](std::size_t at) {
+        const auto b = static_cast<unsigned char>(line[at]);
+        const bool decimal = b == ',' && decimal_commas && at > 0 && at + 1 < line.size()
+                             && is_digit(static_cast<unsigned char>(line[at - 1]))
+                             && is_digit(static_cast<unsigned char>(line[at + 1]));
+        return is_space(b) || (is_separator(b, false) && !decimal);
+    };
     long numbers = 0, words = 0, others = 0;
     std::size_t i = start;
     while (i < line.size()) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (is_space(c)) {
-            ++i;
-            continue;
-        }
-        // In a line of decimal commas, a comma between digits is one of them.
-        const bool decimal = c == ',' && decimal_commas && i > 0 && i + 1 < line.size()
-                             && is_digit(static_cast<unsigned char>(line[i - 1]))
-                             && is_digit(static_cast<unsigned char>(line[i + 1]));
-        if (!decimal && is_separator(c, false)) {
-            add_to_set(facts.separators, SEPARATORS, static_cast<char>(c));
+        if (splits(i)) {
+            if (!is_space(static_cast<unsigned char>(line[i])))
+                add_to_set(facts.separators, SEPARATORS, line[i]);
             ++i;
             continue;
         }
         std::size_t end = i;
         bool letter = false, control = false;
-        for (; end < line.size(); ++end) {
+        for (; end < line.size() && !splits(end); ++end) {
             const auto b = static_cast<unsigned char>(line[end]);
-            if (is_space(b))
-                break;
-            if (is_separator(b, false)
-                && !(b == ',' && decimal_commas && end > i && end + 1 < line.size()
-                     && is_digit(static_cast<unsigned char>(line[end - 1]))
-                     && is_digit(static_cast<unsigned char>(line[end + 1]))))
-                break;
             letter = letter || is_letter(b);
             control = control || b < 0x20 || b == 0x7f;
         }
