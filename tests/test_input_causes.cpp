@@ -2,6 +2,7 @@
 // them, and none for files whose fault is elsewhere.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,14 @@ const CauseCase CASES[] = {
 };
 // clang-format on
 
+const std::string& bytes_of(const std::string& title)
+{
+    for (const CauseCase& c : CASES)
+        if (title == c.title)
+            return c.bytes;
+    throw std::invalid_argument(title);
+}
+
 TEST(InputCauses, FilesAsToolsWriteThem)
 {
     for (const CauseCase& c : CASES) {
@@ -118,7 +127,7 @@ TEST(InputCauses, FilesAsToolsWriteThem)
 
 TEST(InputCauses, TheFactsTheMessagesNeed)
 {
-    const InputCauses octave = causes_of(CASES[10].bytes);
+    const InputCauses octave = causes_of(bytes_of("an Octave text file"));
     EXPECT_EQ(octave.comments.first, 1);
     EXPECT_EQ(octave.comments.last, 5);
     EXPECT_EQ(octave.comments.count, 5);
@@ -150,14 +159,14 @@ TEST(InputCauses, TheFactsTheMessagesNeed)
 
 TEST(InputCauses, OneLineForEachKindOfCause)
 {
-    EXPECT_EQ(describe_input_causes(causes_of(CASES[6].bytes)),
+    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("a German spreadsheet's CSV"))),
               (std::vector<std::string>{
                   "warning: line 1 holds words, not numbers, before the first numbers (line 2): a "
                   "title or column titles; delete it, as the file must hold numbers only",
                   "warning: line 2 holds numbers with decimal commas (\"0,25\") and with "
                   "semicolons (\";\") between them; replace each decimal comma by a point and "
                   "each semicolon between numbers by a blank"}));
-    EXPECT_EQ(describe_input_causes(causes_of(CASES[0].bytes)),
+    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("Windows PowerShell's \">\""))),
               std::vector<std::string>{
                   "warning: the file is UTF-16 (little endian, with a byte-order mark), as "
                   "Windows PowerShell's \">\" writes it; write it as ASCII instead, with \"COMMAND "
