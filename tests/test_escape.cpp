@@ -46,6 +46,20 @@ TEST(Escape, OnePolicyForNamesAndQuotes)
         {"lowest four-byte", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},
         {"highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\"\\xf4\\x90\\x80\\x80\""},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "1",
+         "\\xef\\xbb\\xbf1", "\"\\xef\\xbb\\xbf1\""},
+        {"right-to-left override",
+         "a\xe2\x80\xae"
+         "b",
+         "a\\xe2\\x80\\xaeb", "\"a\\xe2\\x80\\xaeb\""},
+        {"hair space, before the zero-width ones", "\xe2\x80\x8a", "\xe2\x80\x8a",
+         "\"\xe2\x80\x8a\""},
+        {"zero-width space", "\xe2\x80\x8b", "\\xe2\\x80\\x8b", "\"\\xe2\\x80\\x8b\""},
+        {"hyphen, after the marks", "\xe2\x80\x90", "\xe2\x80\x90", "\"\xe2\x80\x90\""},
+        {"soft hyphen", "\xc2\xad", "\\xc2\\xad", "\"\\xc2\\xad\""},
+        {"tag character", "\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81", "\"\\xf3\\xa0\\x80\\x81\""},
         {"four-byte cut short", "\xf0\x9f\x98", "\\xf0\\x9f\\x98", "\"\\xf0\\x9f\\x98\""},
     };
     for (const ShownCase& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,40 @@ std::string four_columns()
     return text;
 }
 
+// Text as Windows PowerShell's ">" writes it: UTF-16, little endian.
+std::string utf16(const std::string& ascii, bool mark = true)
+{
+    std::string bytes = mark ? "\xff\xfe" : "";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// Equal grids whose step is one or two of the smallest subnormal numbers.
+std::string subnormal_grid(int units, bool response)
+{
+    std::string text;
+    char line[128];
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(line, sizeof line, "%.17g %d 0\n",
+                      i * units * std::numeric_limits<double>::denorm_min(), response ? 1 + i : 1);
+        text += line;
+    }
+    return text;
+}
+
+// Every cause at once, from a spreadsheet saved by hand.
+const std::string EVERY_CAUSE =
+    "# made by hand\r\n% and\r\nf;re;im\r\n\r\n0;1,5;2,0D+01\r\n0,25;1,25;2,5D+01\r\n";
+
+// The cause named for a line of column titles before the numbers.
+std::string title_line_cause(const char* name)
+{
+    return std::string("fravlin: ") + name
+           + ": warning: line 1 holds words, not numbers, before the first numbers (line 2): a "
+             "title or column titles; delete it, as the file must hold numbers only\n";
+}
+
 struct Summary {
     long count;
     double first;
@@ -84,7 +119,7 @@ struct WarningCase {
     const char* title;
     std::string response;
     std::string excitation;
-    const char* expected_error;  // standard error, exactly
+    std::string expected_error;  // standard error, exactly
     int status;
     Summary response_summary;
     Summary excitation_summary;
@@ -99,27 +134,35 @@ const Summary TWELVE{12, 0, 2.75};
 const WarningCase CASES[] = {
     {"header line", "Frequency Real Imag\n" + RESPONSE, EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
-     "\"Frequency Real Imag\", which is not a number\n",
+     "\"Frequency Real Imag\", which is not a number\n"
+     + title_line_cause("r.txt"),
      3, {0, 0, 0}, TWELVE, "", 0},
     {"a header longer than what is shown", "frequency_Hz real_part imaginary_part coherence\n" + RESPONSE,
      EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
-     "\"frequency_Hz real_part imaginary_part co\"..., which is not a number\n",
+     "\"frequency_Hz real_part imaginary_part co\"..., which is not a number\n"
+     + title_line_cause("r.txt"),
      3, {0, 0, 0}, TWELVE, "", 0},
     {"comment lines at the top", "# made by the analyzer\n# f re im\n" + RESPONSE, EXCITATION,
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
-     "\"# made by the analyzer\", which is not a number\n",
+     "\"# made by the analyzer\", which is not a number\n"
+     "fravlin: r.txt: warning: lines 1 to 2 are comments (starting with \"#\"), which the file "
+     "cannot hold; delete them\n",
      3, {0, 0, 0}, TWELVE, "", 0},
     {"comment line in the middle", head(RESPONSE, 6) + "# second sweep\n" + tail(RESPONSE, 6),
      EXCITATION,
      "fravlin: r.txt: warning: reading stopped after 6 records at line 7, column 1, at "
-     "\"# second sweep\", which is not a number; the rest of the file was not read\n",
+     "\"# second sweep\", which is not a number; the rest of the file was not read\n"
+     "fravlin: r.txt: warning: line 7 is a comment (starting with \"#\"), which the file cannot "
+     "hold; delete it\n",
      3, {6, 0, 1.25}, TWELVE, "", 6},
     {"comma-separated values", replaced(RESPONSE, " ", ","), EXCITATION,
      "fravlin: r.txt: warning: the last record, on line 1, holds only 1 number; its real and "
      "imaginary parts were taken as 0\n"
      "fravlin: r.txt: warning: reading stopped after 1 record at line 1, column 9, at "
-     "\",1.000000,0.000000\", which is not a number; the rest of the file was not read\n",
+     "\",1.000000,0.000000\", which is not a number; the rest of the file was not read\n"
+     "fravlin: r.txt: warning: line 1 holds numbers with commas (\",\") between them; replace "
+     "each comma between numbers by a blank\n",
      3, {1, 0, 0}, TWELVE, "", 1},
     {"tab-separated values", replaced(RESPONSE, " ", "\t"), replaced(EXCITATION, " ", "\t"), "",
      0, TWELVE, TWELVE, "", 12},
@@ -180,6 +223,133 @@ const WarningCase CASES[] = {
     {"a repeated frequency", "10 1 0\n10 1 0\n10 1 0\n", "10.5 1 0\n10.5 1 0\n10.5 1 0\n", "", 0,
      {3, 10, 10}, {3, 10.5, 10.5}, "", 3},
     {"one record each", "10 1 0\n", "10.5 1 0\n", "", 0, {1, 10, 10}, {1, 10.5, 10.5}, "", 1},
+    {"equal grids one subnormal unit apart", subnormal_grid(1, true), subnormal_grid(1, false), "",
+     0, {12, 0, 11 * 4.9406564584124654e-324}, {12, 0, 11 * 4.9406564584124654e-324}, "", 12},
+    {"equal grids two subnormal units apart", subnormal_grid(2, true), subnormal_grid(2, false), "",
+     0, {12, 0, 22 * 4.9406564584124654e-324}, {12, 0, 22 * 4.9406564584124654e-324}, "", 12},
+    // Files as the tools on a test engineer's desk write them.
+    {"PowerShell's \">\"", utf16(RESPONSE), EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xff\\xfe0\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "\\x001\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 \\x000\\x00\"..., which is "
+     "not a number\n"
+     "fravlin: r.txt: warning: the file is UTF-16 (little endian, with a byte-order mark), "
+     "as Windows PowerShell's \">\" writes it; write it as ASCII instead, with \"COMMAND "
+     "| Out-File -Encoding ascii FILE\" in place of \"COMMAND > FILE\"\n",
+     3, {0, 0, 0}, TWELVE, "", 0},
+    {"UTF-16 without its mark", RESPONSE, utf16(EXCITATION, false),
+     "fravlin: e.txt: warning: the last record, on line 1, holds only 1 number; its real "
+     "and imaginary parts were taken as 0\n"
+     "fravlin: e.txt: warning: reading stopped after 1 record at line 1, column 2, at "
+     "\"\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "\\x001\\x00.\\x000\\x000\\x000\\x000\\x000\\x000\\x00 "
+     "\\x000\\x00.\\x000\"..., which is not a number; the rest of the file was not read\n"
+     "fravlin: e.txt: warning: the file is UTF-16 (little endian, without a byte-order "
+     "mark), two bytes to a character; save it as ANSI or as UTF-8 without a byte-order "
+     "mark, e.g. with Notepad's \"Save as\" and the encoding \"ANSI\"\n"
+     "fravlin: e.txt: warning: the excitation is 0 at 1 record, the first at record 1 "
+     "(frequency 0, line 1); the result lines there hold inf or nan\n",
+     3, TWELVE, {1, 0, 0}, "", 1},
+    {"Notepad's byte-order mark", "\xef\xbb\xbf" + replaced(RESPONSE, "\n", "\r\n"), EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xef\\xbb\\xbf0.000000 "
+     "1.000000 0.000000\", which is not a number\n"
+     "fravlin: r.txt: warning: the file starts with a UTF-8 byte-order mark, an invisible "
+     "character that is not part of a number; save it as ANSI or as UTF-8 without a byte-order "
+     "mark, e.g. with Notepad's \"Save as\" and the encoding \"ANSI\"\n",
+     3, {0, 0, 0}, TWELVE, "", 0},
+    {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n"
+     + replaced(replaced(replaced(RESPONSE, ".", ","), " ", ";"), "\n", "\r\n"), EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"Frequenz;Real;Imag\", "
+     "which is not a number\n"
+     + title_line_cause("r.txt")
+     + "fravlin: r.txt: warning: line 2 holds numbers with decimal commas (\"0,000000\") "
+     "and with semicolons (\";\") between them; replace each decimal comma by a point "
+     "and each semicolon between numbers by a blank\n",
+     3, {0, 0, 0}, TWELVE, "", 0},
+    {"a CSV with a header", RESPONSE, "f,re,im\n" + replaced(EXCITATION, " ", ","),
+     "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at \"f,re,im\", "
+     "which is not a number\n"
+     + title_line_cause("e.txt")
+     + "fravlin: e.txt: warning: line 2 holds numbers with commas (\",\") between them; "
+     "replace each comma between numbers by a blank\n",
+     3, TWELVE, {0, 0, 0}, "", 0},
+    {"tab-separated with a title line", "Response of channel 1 (V/N)\n"
+     + replaced(RESPONSE, " ", "\t"), EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"Response "
+     "of channel 1 (V/N)\", which is not a number\n"
+     + title_line_cause("r.txt"),
+     3, {0, 0, 0}, TWELVE, "", 0},
+    {"an Octave text file",
+     "# Created by Octave 7.3.0, Fri Dec 11 19:00:00 2026 UTC <tester@bench>\n"
+     "# name: r\n# type: matrix\n# rows: 12\n# columns: 3\n" + RESPONSE, EXCITATION,
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at \"# "
+     "Created by Octave 7.3.0, Fri Dec 11 19\"..., which is not a number\n"
+     "fravlin: r.txt: warning: lines 1 to 5 are comments (starting with \"#\"), which "
+     "the file cannot hold; delete them\n",
+     3, {0, 0, 0}, TWELVE, "", 0},
+    {"numpy's savetxt with a header", RESPONSE, "# f re im\n" + EXCITATION,
+     "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at \"# "
+     "f re im\", which is not a number\n"
+     "fravlin: e.txt: warning: line 1 is a comment (starting with \"#\"), which the file "
+     "cannot hold; delete it\n",
+     3, TWELVE, {0, 0, 0}, "", 0},
+    {"Fortran's D exponent",
+     " 0.0000000000000000D+00  1.0000000000000000D+00  0.0000000000000000D+00\n"
+     " 2.5000000000000000D-01  2.0000000000000000D+00  0.0000000000000000D+00\n", EXCITATION,
+     "fravlin: r.txt: warning: the last record, on line 1, holds only 1 number; its real "
+     "and imaginary parts were taken as 0\n"
+     "fravlin: r.txt: warning: reading stopped after 1 record at line 1, column 20, at "
+     "\"D+00  1.0000000000000000D+00  0.00000000\"..., which is not a number; the rest "
+     "of the file was not read\n"
+     "fravlin: r.txt: warning: line 1 holds numbers with Fortran's \"D\" exponent "
+     "(\"0.0000000000000000D+00\"); "
+     "replace the \"D\" of each exponent by \"E\"\n",
+     3, {1, 0, 0}, TWELVE, "", 1},
+    {"a stray letter", head(RESPONSE, 4) + "1.000000 x 0.000000\n" + tail(RESPONSE, 5), EXCITATION,
+     "fravlin: r.txt: warning: the last record, on line 5, holds only 1 number; its real "
+     "and imaginary parts were taken as 0\n"
+     "fravlin: r.txt: warning: reading stopped after 5 records at line 5, column 10, at "
+     "\"x 0.000000\", which is not a number; the rest of the file was not read\n",
+     3, {5, 0, 1}, TWELVE, "", 5},
+    {"invisible characters after the data", RESPONSE,
+     EXCITATION + "end\xe2\x80\x8b of \xe2\x80\xae" "data\xc2\xad \xc3\xa9\n",
+     "fravlin: e.txt: warning: reading stopped after 12 records at line 13, column 1, "
+     "at \"end\\xe2\\x80\\x8b of \\xe2\\x80\\xaedata\\xc2\\xad \xc3\xa9\", which is not "
+     "a number; the rest of the file was not read\n",
+     3, TWELVE, TWELVE, "", 12},
+    {"every cause in both files", "\xef\xbb\xbf" + EVERY_CAUSE, utf16(EVERY_CAUSE),
+     "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xef\\xbb\\xbf# "
+     "made by hand\", which is not a number\n"
+     "fravlin: r.txt: warning: the file starts with a UTF-8 byte-order mark, an invisible "
+     "character that is not part of a number; save it as ANSI or as UTF-8 without a byte-order "
+     "mark, e.g. with Notepad's \"Save as\" and the encoding \"ANSI\"\n"
+     "fravlin: r.txt: warning: line 3 holds words, not numbers, before the first numbers "
+     "(line 5): a title or column titles; delete it, as the file must hold numbers only\n"
+     "fravlin: r.txt: warning: lines 1 to 2 are comments (starting with \"#\" or \"%\"), "
+     "which the file cannot hold; delete them\n"
+     "fravlin: r.txt: warning: line 5 holds numbers with decimal commas (\"1,5\"), with "
+     "semicolons (\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); "
+     "replace each decimal comma by a point, each semicolon between numbers by a blank "
+     "and the \"D\" of each exponent by \"E\"\n"
+     "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at "
+     "\"\\xff\\xfe#\\x00 "
+     "\\x00m\\x00a\\x00d\\x00e\\x00 \\x00b\\x00y\\x00 \\x00h\\x00a\\x00n\\x00d\\x00\\r\\x00\", "
+     "which is not a number\n"
+     "fravlin: e.txt: warning: the file is UTF-16 (little endian, with a byte-order mark), "
+     "as Windows PowerShell's \">\" writes it; write it as ASCII instead, with \"COMMAND "
+     "| Out-File -Encoding ascii FILE\" in place of \"COMMAND > FILE\"\n"
+     "fravlin: e.txt: warning: line 3 holds words, not numbers, before the first numbers "
+     "(line 5): a title or column titles; delete it, as the file must hold numbers only\n"
+     "fravlin: e.txt: warning: lines 1 to 2 are comments (starting with \"#\" or \"%\"), "
+     "which the file cannot hold; delete them\n"
+     "fravlin: e.txt: warning: line 5 holds numbers with decimal commas (\"1,5\"), with "
+     "semicolons (\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); "
+     "replace each decimal comma by a point, each semicolon between numbers by a blank "
+     "and the \"D\" of each exponent by \"E\"\n",
+     3, {0, 0, 0}, {0, 0, 0}, "", 0},
 };
 // clang-format on
 
@@ -197,6 +367,7 @@ TEST(InputWarnings, StandardErrorAndStatusWithTheConsoleTextUnchanged)
         write_file(dir / "e.txt", c.excitation);
         const RunResult run = run_program(dir.path, "r.txt e.txt\n");
         EXPECT_EQ(run.err, c.expected_error);
+        EXPECT_LE(line_count(run.err), 12);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(
             run.out,

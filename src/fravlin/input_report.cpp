@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "fravlin/input_causes.h"
+#include "spectrum/input_head.h"
 #include "fravlin/report.h"
 #include "spectrum/input_positions.h"
 #include "text/escape.h"
@@ -46,7 +50,8 @@ struct PairCheck {
 // Two frequencies that pass the sync test yet lie half a step or more
 // apart pair a record with another bin's. The step is the response's
 // spacing at that index; a repeated frequency or a single record gives
-// none to judge by.
+// none to judge by. The difference is doubled rather than the step halved:
+// half a step of one or two subnormal units rounds to 0.
 bool misaligned(const Spectrum& response, const Spectrum& excitation, long j)
 {
     const double* f = response.frequency;
@@ -54,7 +59,7 @@ bool misaligned(const Spectrum& response, const Spectrum& excitation, long j)
                         : j > 0                ? std::fabs(f[j] - f[j - 1])
                                                : 0.0;
     return step > 0.0 && std::isfinite(step)
-           && std::fabs(f[j] - excitation.frequency[j]) >= step / 2;
+           && 2 * std::fabs(f[j] - excitation.frequency[j]) >= step;
 }
 
 PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long count,
@@ -108,6 +113,21 @@ std::string stop_place(const InputPositions& positions)
            + ", which is not a number";
 }
 
+// Why reading stopped, as far as the start of the file tells; nothing for
+// a file that cannot be read again.
+void report_causes(const ReadInput& input)
+{
+    std::unique_ptr<char[]> head(new (std::nothrow) char[INPUT_HEAD_CAPACITY]);
+    if (!head)
+        return;
+    const InputHead read = read_input_head(input.file, head.get(), INPUT_HEAD_CAPACITY);
+    if (!read.known)
+        return;
+    for (const std::string& line :
+         describe_input_causes(find_input_causes(head.get(), read.length, read.whole)))
+        warn(input.name, line);
+}
+
 // The warnings about one file's reading; true when it was not read to its
 // end or yielded no records.
 bool report_reading(const ReadInput& input, const InputPositions& positions)
@@ -138,11 +158,14 @@ bool report_reading(const ReadInput& input, const InputPositions& positions)
     if (count == 0) {
         warn(input.name, stopped ? "warning: no records: reading stopped" + stop_place(positions)
                                  : std::string("warning: no records: the file holds no numbers"));
+        if (stopped)
+            report_causes(input);
         return true;
     }
     if (stopped) {
         warn(input.name, "warning: reading stopped after " + records(count) + stop_place(positions)
                              + "; the rest of the file was not read");
+        report_causes(input);
         return true;
     }
     return false;

@@ -7,7 +7,9 @@
 // lines; see locate_positions). It tells where reading stopped early, a
 // file without records, a first line that does not hold three numbers, a
 // partial last record, frequencies paired half a step or more apart, the
-// record of a sync error and zero excitations. A clean run writes nothing.
+// record of a sync error and zero excitations. Where reading stopped early
+// or found no record, the causes that the file's start shows follow
+// (input_causes.h). A clean run writes nothing.
 // It returns true when the results are likely not what the user meant: an
 // input not read to its end, one without records, or misaligned frequencies.
 #pragma once

@@ -18,8 +18,27 @@ void append_escaped_byte(std::string& text, unsigned char byte)
     }
 }
 
+// Characters that a terminal shows as nothing, or that move the text
+// around them: Unicode's default-ignorable code points (the byte-order
+// mark, zero-width and bidirectional controls, the soft hyphen, variation
+// selectors, tags) with the line and paragraph separators and the
+// interlinear annotation controls.
+bool invisible(char32_t c)
+{
+    static constexpr char32_t RANGES[][2] = {
+        {0x00ad, 0x00ad},  {0x034f, 0x034f}, {0x061c, 0x061c},   {0x115f, 0x1160},
+        {0x17b4, 0x17b5},  {0x180b, 0x180f}, {0x200b, 0x200f},   {0x2028, 0x202e},
+        {0x2060, 0x206f},  {0x3164, 0x3164}, {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},
+        {0xffa0, 0xffa0},  {0xfff0, 0xfffb}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
+        {0xe0000, 0xe0fff}};
+    for (const auto& range : RANGES)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
+}
+
 // The length of the well-formed UTF-8 sequence of two to four bytes at
-// `text` that encodes no C1 control, or 0.
+// `text` that is shown as it is: neither a C1 control nor invisible; or 0.
 std::size_t utf8_sequence_length(const unsigned char* text, std::size_t length)
 {
     const unsigned lead = text[0];
@@ -41,10 +60,13 @@ std::size_t utf8_sequence_length(const unsigned char* text, std::size_t length)
     }
     if (length < size || text[1] < low || text[1] > high)
         return 0;
-    for (std::size_t i = 2; i < size; ++i)
+    char32_t code = lead & (0x7fu >> size);
+    for (std::size_t i = 1; i < size; ++i) {
         if ((text[i] & 0xc0) != 0x80)
             return 0;
-    return size;
+        code = code << 6 | (text[i] & 0x3fu);
+    }
+    return invisible(code) ? 0 : size;
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 //
 // One policy for all of it: printable ASCII and well-formed UTF-8
 // characters are shown as they are; every other byte (a control byte such
-// as a NUL or an escape, a C1 control, a byte that is not UTF-8) is shown
-// as \t, \r or \xNN, so that it can neither disturb the terminal nor hide
-// in the message. Text shown in quotes has its quote and backslash escaped
+// as a NUL or an escape, a C1 control, a byte that is not UTF-8, the bytes
+// of an invisible character such as a byte-order mark, a zero-width or a
+// bidirectional control) is shown as \t, \r or \xNN, so that it can
+// neither disturb the terminal nor hide in the message. Text shown in quotes has its quote and backslash escaped
 // too (\" and \\).
 #pragma once
 

@@ -1,0 +1,197 @@
+// The causes named for files as the tools on a test engineer's desk write
+// them, and none for files whose fault is elsewhere.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fravlin/input_causes.h"
+
+namespace {
+
+std::string utf16(const std::string& ascii, bool big_endian, bool mark)
+{
+    std::string bytes = mark ? (big_endian ? "\xfe\xff" : "\xff\xfe") : "";
+    for (char c : ascii) {
+        bytes += big_endian ? '\0' : c;
+        bytes += big_endian ? c : '\0';
+    }
+    return bytes;
+}
+
+const std::string DATA =
+    "0.000000000e+00 -3.093750000e-01 1.250000000e-01\r\n"
+    "2.500000000e-01 -2.968750000e-01 1.171875000e-01\r\n";
+
+InputCauses causes_of(const std::string& bytes, bool whole = true)
+{
+    return find_input_causes(bytes.data(), bytes.size(), whole);
+}
+
+struct CauseCase {
+    const char* title;
+    std::string bytes;
+    unsigned found;  // exactly these, no others
+    bool whole = true;
+};
+
+// clang-format off
+const CauseCase CASES[] = {
+    {"Windows PowerShell's \">\"", utf16(DATA, false, true), CAUSE_UTF16},
+    {"UTF-16 without its mark", utf16(DATA, false, false), CAUSE_UTF16},
+    {"UTF-16, big endian", utf16(DATA, true, true), CAUSE_UTF16},
+    {"UTF-16 with a comment and decimal commas", utf16("# c\r\n1,5 2,5 3,0\r\n", false, true),
+     CAUSE_UTF16 | CAUSE_COMMENTS | CAUSE_DECIMAL_COMMA},
+    {"Notepad's byte-order mark", "\xef\xbb\xbf" + DATA, CAUSE_UTF8_MARK},
+    {"a spreadsheet's \"CSV UTF-8\"",
+     "\xef\xbb\xbf" "Frequency,Real,Imag\r\n0,1.5,-0.3\r\n0.25,1.25,-0.5\r\n",
+     CAUSE_UTF8_MARK | CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n0,25;1,5;-0,3\r\n0,5;1;-0,25\r\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA},
+    {"pandas' to_csv", ",f,re,im\n0,0.0,1.5,-0.3\n1,0.25,1.25,-0.5\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"MATLAB's writetable", "Frequency,Real,Imag\n0,1.5,-0.3\n0.25,1.25,-0.5\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"tab-separated with a title line",
+     "Spectrum of channel 1 (Hz, V)\n0.0\t1.5\t-0.3\n0.25\t1.25\t-0.5\n",
+     CAUSE_HEADER},
+    {"an Octave text file",
+     "# Created by Octave 7.3.0, Fri Dec 11 19:00:00 2026 UTC <tester@bench>\n# name: x\n"
+     "# type: matrix\n# rows: 2\n# columns: 3\n 0 1.5 -0.3\n 0.25 1.25 -0.5\n\n\n",
+     CAUSE_COMMENTS},
+    {"numpy's savetxt with a header", "# f re im\n0.000000000000000000e+00 1.5e+00 -3e-01\n",
+     CAUSE_COMMENTS},
+    {"comments of several marks before a header", "% a\n! b\nf re im\n1 2 3\n",
+     CAUSE_COMMENTS | CAUSE_HEADER},
+    {"a header in Cyrillic",
+     "\xd0\xa7\xd0\xb0\xd1\x81\xd1\x82\xd0\xbe\xd1\x82\xd0\xb0\n1 2 3\n", CAUSE_HEADER},
+    {"a comment where reading stopped, before other faults",
+     "0 1 0\n# c\n1,5 2,5 3,0\n", CAUSE_COMMENTS},
+    {"a comment where reading stopped", "0 1 0\n0.25 2 0\n# second sweep\n0.5 3 0\n",
+     CAUSE_COMMENTS},
+    {"Fortran's D exponent",
+     "  0.0000000000000000D+00  1.5000000000000000D+00 -3.0000000000000000D-01\n",
+     CAUSE_D_EXPONENT},
+    {"Fortran after readable lines", "0 1 0\n0.25 1 0\n0.5 1.0d-3 0\n", CAUSE_D_EXPONENT},
+    {"decimal commas between blanks", "1,5 2,25 3,0\n", CAUSE_DECIMAL_COMMA},
+    {"decimal commas with commas between", "1,5, 2,5, 3,0\n",
+     CAUSE_DECIMAL_COMMA | CAUSE_SEPARATORS},
+    {"commas and blanks", "1.5, 2.25, 3.0\n", CAUSE_SEPARATORS},
+    {"commas between whole numbers", "1,5,2\n", CAUSE_SEPARATORS},
+    {"a lone pair of whole numbers", "10,20\n", CAUSE_SEPARATORS},
+    {"semicolons at the ends", "1;2;3;\n4;5;6;\n", CAUSE_SEPARATORS},
+    {"bars", "1|2|3\n", CAUSE_SEPARATORS},
+    {"a point and a comma in one item", "1.5,2.25 3.0\n", CAUSE_SEPARATORS},
+    {"UTF-16 with characters past Latin-1",
+     utf16("f ", false, false) + "\xa9\x03" + utf16(" re im\r\n0 1 0\r\n", false, false),
+     CAUSE_UTF16 | CAUSE_HEADER},
+    {"a lone line after the first one read amiss", "1;2;3\n# c\n", CAUSE_SEPARATORS},
+    {"a last line without its end", "0 1 0\n0.25 1,5", CAUSE_DECIMAL_COMMA},
+    {"a last line cut by the head", "0 1 0\n0.25 1,5", 0, false},
+    // What has no cause: the position warning says it all.
+    {"words after the data", "0 1 0\n0.25 2 0\n\t\"end\" of data\xff\xc3\xa9\r\n", 0},
+    {"a stray letter in a record", "0 1 0\n0.25 x 0\n0.5 1 0\n", 0},
+    {"a stray letter in the first record", "0 x 0\n0.25 1 0\n", 0},
+    {"a NUL byte", std::string("0 1 0\n\0\x01\n0.5 1 0\n", 18), 0},
+    {"NUL bytes only", std::string(16, '\0'), 0},
+    {"a number and a NUL byte", std::string("1\0", 2), 0},
+    {"NUL bytes in every other pair", std::string("1\0 \0\0\0\0\0", 8), 0},
+    {"a NUL byte in a word before the numbers", std::string("ab\0\n1 2 3\n", 10), 0},
+    {"a NUL byte within a number", std::string("1\0" "5 2,5 3,0\n", 12), 0},
+    {"decimal commas and a control byte", "1,5 2,5 3,0 \x7f\n", 0},
+    {"words with commas after the data", "0 1 0\nend, 1,5\n", 0},
+    {"infinities and NaNs before words", "0 nan 0\n0.25 -inf 0\n0.5 INFINITY 0\nx y z\n", 0},
+    {"a header without numbers", "Frequency Real Imag\n", 0},
+    {"comments without numbers", "# nothing\n# here\n", 0},
+    {"a readable head", DATA, 0},
+    {"an empty head", "", 0},
+};
+// clang-format on
+
+const std::string& bytes_of(const std::string& title)
+{
+    for (const CauseCase& c : CASES)
+        if (title == c.title)
+            return c.bytes;
+    throw std::invalid_argument(title);
+}
+
+TEST(InputCauses, FilesAsToolsWriteThem)
+{
+    for (const CauseCase& c : CASES) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(causes_of(c.bytes, c.whole).found, c.found);
+    }
+}
+
+TEST(InputCauses, TheFactsTheMessagesNeed)
+{
+    const InputCauses octave = causes_of(bytes_of("an Octave text file"));
+    EXPECT_EQ(octave.comments.first, 1);
+    EXPECT_EQ(octave.comments.last, 5);
+    EXPECT_EQ(octave.comments.count, 5);
+    EXPECT_STREQ(octave.comment_marks, "#");
+    EXPECT_EQ(octave.first_numbers_line, 6);
+
+    const InputCauses marks = causes_of("% a\n! b\nf re im\n# c\n1 2 3\n");
+    EXPECT_STREQ(marks.comment_marks, "#%!");
+    EXPECT_EQ(marks.comments.count, 3);
+    EXPECT_EQ(marks.comments.last, 4);
+    EXPECT_EQ(marks.header.first, 3);
+
+    const InputCauses mixed = causes_of("0 1 0\n1;2,5|3\n4:5 6\n1,0D+02 2 3\n7 8 9;\n");
+    EXPECT_EQ(mixed.number_form_line, 2);
+    EXPECT_STREQ(mixed.separators, ";|:");
+    EXPECT_STREQ(mixed.decimal_comma_example, "2,5");
+    EXPECT_STREQ(mixed.d_exponent_example, "1,0D+02");
+
+    // Three lines of numbers are looked at from the first read amiss.
+    EXPECT_STREQ(causes_of("1;2;3\n4 5 6\n7 8 9\n1|2|3\n").separators, ";");
+
+    const InputCauses cut = causes_of("1 2 " + std::string(40, '1') + "D3\n");
+    EXPECT_EQ(std::string(cut.d_exponent_example), std::string(CAUSE_EXAMPLE_CAPACITY - 1, '1'));
+
+    EXPECT_TRUE(causes_of(utf16(DATA, true, false)).big_endian);
+    EXPECT_FALSE(causes_of(utf16(DATA, true, false)).utf16_mark);
+    EXPECT_FALSE(causes_of(utf16(DATA, false, true)).big_endian);
+}
+
+TEST(InputCauses, OneLineForEachKindOfCause)
+{
+    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("a German spreadsheet's CSV"))),
+              (std::vector<std::string>{
+                  "warning: line 1 holds words, not numbers, before the first numbers (line 2): a "
+                  "title or column titles; delete it, as the file must hold numbers only",
+                  "warning: line 2 holds numbers with decimal commas (\"0,25\") and with "
+                  "semicolons (\";\") between them; replace each decimal comma by a point and "
+                  "each semicolon between numbers by a blank"}));
+    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("Windows PowerShell's \">\""))),
+              std::vector<std::string>{
+                  "warning: the file is UTF-16 (little endian, with a byte-order mark), as "
+                  "Windows PowerShell's \">\" writes it; write it as ASCII instead, with \"COMMAND "
+                  "| Out-File -Encoding ascii FILE\" in place of \"COMMAND > FILE\""});
+    // Every kind at once: still four lines.
+    const std::string all =
+        "\xef\xbb\xbf# made by hand\r\n% and\r\nf;re;im\r\n\r\n"
+        "0;1,5;2,0D+01\r\n";
+    const InputCauses every = causes_of(all);
+    EXPECT_EQ(every.found, CAUSE_UTF8_MARK | CAUSE_COMMENTS | CAUSE_HEADER | CAUSE_SEPARATORS
+                               | CAUSE_DECIMAL_COMMA | CAUSE_D_EXPONENT);
+    EXPECT_EQ(describe_input_causes(every),
+              (std::vector<std::string>{
+                  "warning: the file starts with a UTF-8 byte-order mark, an invisible character "
+                  "that is not part of a number; save it as ANSI or as UTF-8 without a "
+                  "byte-order mark, e.g. with Notepad's \"Save as\" and the encoding \"ANSI\"",
+                  "warning: line 3 holds words, not numbers, before the first numbers (line 5): a "
+                  "title or column titles; delete it, as the file must hold numbers only",
+                  "warning: lines 1 to 2 are comments (starting with \"#\" or \"%\"), which the "
+                  "file cannot hold; delete them",
+                  "warning: line 5 holds numbers with decimal commas (\"1,5\"), with semicolons "
+                  "(\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); replace "
+                  "each decimal comma by a point, each semicolon between numbers by a blank and "
+                  "the \"D\" of each exponent by \"E\""}));
+    EXPECT_TRUE(describe_input_causes(causes_of(DATA)).empty());
+}
+
+}  // namespace
