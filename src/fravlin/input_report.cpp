@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fravlin/input_causes.h"
-#include "spectrum/input_head.h"
 #include "fravlin/report.h"
+#include "spectrum/input_head.h"
 #include "spectrum/input_positions.h"
 #include "text/escape.h"
 
