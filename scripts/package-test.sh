@@ -95,8 +95,10 @@ test_zip() {
         [ -f "$folder/$file" ] || fail "the zip holds no $file"
     done
     for text in README.txt LICENSE.txt; do
-        awk '!/\r$/ { exit 1 }' "$folder/$text" && [ "$(tail -c 2 "$folder/$text" | od -An -c | tr -d ' ')" = '\r\n' ] \
-            || fail "$text has lines without CR LF"
+        if ! awk '!/\r$/ { exit 1 }' "$folder/$text" \
+            || [ "$(tail -c 2 "$folder/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+            fail "$text has lines without CR LF"
+        fi
     done
     echo "README.txt and LICENSE.txt: CR LF line ends"
 
@@ -107,12 +109,12 @@ test_zip() {
     dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
     [ -n "$dlls" ] || fail "fravlin.exe imports no DLL at all: the headers were not read"
     for dll in $dlls; do
-        case $(echo "$dll" | tr 'A-Z' 'a-z') in
+        case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
         kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ws2_32.dll) ;;
         *) fail "fravlin.exe imports $dll, which Windows does not have" ;;
         esac
     done
-    echo "fravlin.exe: PE32 console program, importing" $dlls
+    echo "fravlin.exe: PE32 console program, importing $(echo "$dlls" | tr '\n' ' ')"
 
     if /usr/lib/wine/wine --version >/dev/null 2>&1; then
         echo "+ the zip's fravlin.exe on its examples under 32-bit Wine"
