@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/c_space.h"
+
 namespace {
 
 // Lines of numbers looked at from the first one that reading cannot take.
@@ -13,11 +15,6 @@ constexpr std::size_t UTF16_SAMPLE = 1024;
 
 constexpr char COMMENT_MARKS[] = "#%!";
 constexpr char SEPARATORS[] = ",;|:";
-
-bool is_space(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 bool is_digit(unsigned char c)
 {
@@ -150,12 +147,12 @@ bool has_decimal_commas(std::string_view line)
     std::size_t i = 0;
     while (i < line.size()) {
         const auto c = static_cast<unsigned char>(line[i]);
-        if (is_space(c) || is_separator(c, true)) {
+        if (is_c_space(c) || is_separator(c, true)) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && !is_space(static_cast<unsigned char>(line[end]))
+        while (end < line.size() && !is_c_space(static_cast<unsigned char>(line[end]))
                && !is_separator(static_cast<unsigned char>(line[end]), true))
             ++end;
         std::string_view field = line.substr(i, end - i);
@@ -188,7 +185,7 @@ LineFacts look_at_line(std::string_view line)
 {
     LineFacts facts;
     std::size_t start = 0;
-    while (start < line.size() && is_space(static_cast<unsigned char>(line[start])))
+    while (start < line.size() && is_c_space(static_cast<unsigned char>(line[start])))
         ++start;
     if (start == line.size())
         return facts;
@@ -205,13 +202,13 @@ LineFacts look_at_line(std::string_view line)
         const bool decimal = b == ',' && decimal_commas && at > 0 && at + 1 < line.size()
                              && is_digit(static_cast<unsigned char>(line[at - 1]))
                              && is_digit(static_cast<unsigned char>(line[at + 1]));
-        return is_space(b) || (is_separator(b, false) && !decimal);
+        return is_c_space(b) || (is_separator(b, false) && !decimal);
     };
     long numbers = 0, words = 0, others = 0;
     std::size_t i = start;
     while (i < line.size()) {
         if (splits(i)) {
-            if (!is_space(static_cast<unsigned char>(line[i])))
+            if (!is_c_space(static_cast<unsigned char>(line[i])))
                 add_to_set(facts.separators, SEPARATORS, line[i]);
             ++i;
             continue;
