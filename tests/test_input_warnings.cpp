@@ -350,6 +350,34 @@ const WarningCase CASES[] = {
      "replace each decimal comma by a point, each semicolon between numbers by a blank "
      "and the \"D\" of each exponent by \"E\"\n",
      3, {0, 0, 0}, {0, 0, 0}, "", 0},
+    // The most that two inputs with records can draw: four lines each, and
+    // the three of the division.
+    {"every warning at once", "0 1 0 0.25\n1 0 0.5 1 0\n0.75 1 0\n5 1\n# end\n",
+     "0.1 0 0 0.4\n1 0 0.5 1 0\n0.75 1 0\n7 1 0\n1,5 2,5 3,5\n",
+     "fravlin: r.txt: warning: line 1, the first with numbers, holds 4 numbers; records are taken "
+     "three numbers at a time regardless of lines\n"
+     "fravlin: r.txt: warning: the last record, on line 4, holds only 2 numbers; its imaginary "
+     "part was taken as 0\n"
+     "fravlin: r.txt: warning: reading stopped after 5 records at line 5, column 1, at \"# end\", "
+     "which is not a number; the rest of the file was not read\n"
+     "fravlin: r.txt: warning: line 5 is a comment (starting with \"#\"), which the file cannot "
+     "hold; delete it\n"
+     "fravlin: e.txt: warning: line 1, the first with numbers, holds 4 numbers; records are taken "
+     "three numbers at a time regardless of lines\n"
+     "fravlin: e.txt: warning: the last record, on line 5, holds only 1 number; its real and "
+     "imaginary parts were taken as 0\n"
+     "fravlin: e.txt: warning: reading stopped after 6 records at line 5, column 2, at \",5 2,5 "
+     "3,5\", which is not a number; the rest of the file was not read\n"
+     "fravlin: e.txt: warning: line 5 holds numbers with decimal commas (\"1,5\"); replace each "
+     "decimal comma by a point\n"
+     "fravlin: e.txt: warning: 1 of 4 pairs of frequencies lie half a frequency step or more "
+     "apart, so records are likely paired with another bin's; the first is record 2: 0.25 on line "
+     "1 of r.txt, 0.4 on line 1 of e.txt\n"
+     "fravlin: e.txt: sync error at record 5: 5 on line 4 of r.txt, 7 on line 4 of e.txt, more "
+     "than 1 apart; the result files hold only the 4 records before it\n"
+     "fravlin: e.txt: warning: the excitation is 0 at 1 record, the first at record 1 (frequency "
+     "0.1, line 1); the result lines there hold inf or nan\n",
+     2, {5, 0, 5}, {6, 0.1, 1}, "\n sync error \n 5.000000 7.000000 \n", 4},
 };
 // clang-format on
 
