@@ -2,10 +2,10 @@
 # Builds a package and tries it as its user would:
 #   scripts/package-test.sh deb   build/fravlin_VERSION_ARCH.deb
 #   scripts/package-test.sh zip   build-windows/fravlin-VERSION-win32.zip
-# deb: lintian finds no error and no warning; the package installs (dpkg -i,
-# through sudo when not root), /usr/bin/fravlin recovers the known system
-# from the installed examples in a scratch folder, man finds the page, and
-# the package removes without a trace. A fravlin package installed before
+# deb: lintian finds no error, no warning and no lack of hardening; the
+# package installs (dpkg -i, through sudo when not root), /usr/bin/fravlin
+# recovers the known system from the installed examples in a scratch
+# folder, man finds the page, and the package removes without a trace. A fravlin package installed before
 # is left alone: the test refuses to run.
 # zip: it unpacks to a 32-bit console program that imports only Windows'
 # own DLLs, README.txt and LICENSE.txt with CR LF line ends, and the
@@ -47,7 +47,13 @@ test_deb() {
     dpkg-deb --contents "$deb"
 
     echo "+ lintian"
-    lintian --fail-on error,warning --display-info "$deb" || fail "lintian finds fault with $deb"
+    findings=$(lintian --fail-on error,warning --display-info "$deb") \
+        || { echo "$findings"; fail "lintian finds fault with $deb"; }
+    echo "$findings"
+    # Only informational tags are left; the hardening ones must not be among them.
+    case $findings in
+    *hardening-*) fail "the program lacks Debian's hardening" ;;
+    esac
 
     case $(dpkg-query -W -f '${db:Status-Status}' fravlin 2>/dev/null || true) in
     "" | not-installed | config-files) ;;

@@ -43,6 +43,9 @@ const CauseCase CASES[] = {
     {"UTF-16, big endian", utf16(DATA, true, true), CAUSE_UTF16},
     {"UTF-16 with a comment and decimal commas", utf16("# c\r\n1,5 2,5 3,0\r\n", false, true),
      CAUSE_UTF16 | CAUSE_COMMENTS | CAUSE_DECIMAL_COMMA},
+    // Its last character counts too: "3," would be a comma between numbers.
+    {"UTF-16 without a last line end", utf16("0 1 0\r\n1,5 2,5 3,0", false, true),
+     CAUSE_UTF16 | CAUSE_DECIMAL_COMMA},
     {"Notepad's byte-order mark", "\xef\xbb\xbf" + DATA, CAUSE_UTF8_MARK},
     {"a spreadsheet's \"CSV UTF-8\"",
      "\xef\xbb\xbf" "Frequency,Real,Imag\r\n0,1.5,-0.3\r\n0.25,1.25,-0.5\r\n",
