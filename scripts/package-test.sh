@@ -5,8 +5,8 @@
 # deb: lintian finds no error, no warning and no lack of hardening; the
 # package installs (dpkg -i, through sudo when not root), /usr/bin/fravlin
 # recovers the known system from the installed examples in a scratch
-# folder, man finds the page, and the package removes without a trace. A fravlin package installed before
-# is left alone: the test refuses to run.
+# folder, man finds the page, and the package removes without a trace. A
+# fravlin package installed before is left alone: the test refuses to run.
 # zip: it unpacks to a 32-bit console program that imports only Windows'
 # own DLLs, README.txt and LICENSE.txt with CR LF line ends, and the
 # examples; where 32-bit Wine starts, the unpacked program runs on them.
