@@ -195,7 +195,9 @@ const WarningCase CASES[] = {
      2, {16, 0, 12}, TWELVE, "\n sync error \n 3.000000 0.750000 \n", 3},
     {"a partial last line", RESPONSE + "3.000000 13.000000\n", EXCITATION,
      "fravlin: r.txt: warning: the last record, on line 13, holds only 2 numbers; its imaginary "
-     "part was taken as 0\n",
+     "part was taken as 0\n"
+     "fravlin: r.txt: warning: r.txt has 13 records and e.txt 12: the last record of r.txt "
+     "(frequency 3) was not divided\n",
      0, {13, 0, 3}, TWELVE, "", 12},
     {"an excitation that lacks its first three bins", RESPONSE, grid(12, 0.75, 0.25, false),
      "fravlin: e.txt: warning: 12 of 12 pairs of frequencies lie half a frequency step or more "

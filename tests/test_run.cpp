@@ -138,6 +138,9 @@ TEST(Run, LongerSpectrumIsCutToTheCommonCount)
     Fixture fixture("1 1 0\n2 1 0\n3 1 0\n4 1 0\n5 1 0\n", "1 1 0\n2 1 0\n3 1 0\n");
     const RunResult run = fixture.run("r.txt e.txt\n");
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "fravlin: r.txt: warning: r.txt has 5 records and e.txt 3: the last 2 records "
+              "of r.txt (frequencies 4 to 5) were not divided\n");
     EXPECT_NE(run.out.find("number of points   = 5 "), std::string::npos);
     EXPECT_NE(run.out.find("number of points   = 3 "), std::string::npos);
     const std::string complex = fixture.result("complex.out");
@@ -190,8 +193,7 @@ TEST(Run, ExactlyMaxPointsRecordsGiveNoWarning)
     for (int i = 0; i < 1000000; ++i)
         records += "1 1 0\n";
     write_file(dir / "big.txt", records + "\n  \n");
-    write_file(dir / "e.txt", "1 1 0\n");
-    const RunResult run = run_program(dir.path, "big.txt e.txt\n");
+    const RunResult run = run_program(dir.path, "big.txt big.txt\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "diagnostics/diagnostics.h"
 #include "division/division.h"
-#include "fravlin/input_report.h"
 #include "fravlin/name_input.h"
 #include "fravlin/report.h"
 #include "platform/platform.h"
@@ -21,98 +21,64 @@ void report_error(const char* name, int code)
 }
 
 // A result file given as an input would be emptied before it is read.
-void refuse_result_file(const char* name, const char* result_name)
+void refuse_result_file(const std::string& name, const char* result_name)
 {
-    char reason[160];
-    std::snprintf(reason, sizeof reason,
-                  "is the result file %s, which this run would empty; copy it under another name "
-                  "first",
-                  result_name);
-    report(name, reason);
-}
-
-// Every run ends here: the key prompt, then the wait. Standard output that
-// could not be written fails the run, with its reason.
-int end_run(int status)
-{
-    std::fputs("\n Press any key to exit.\n\n", stdout);
-    flush_output();
-    if (const int code = output_error(); code != 0) {
-        report_error("standard output", code);
-        status = EXIT_FAILED;
-    }
-    wait_for_key();
-    return status;
-}
-
-int give_up()
-{
-    return end_run(EXIT_FAILED);
+    report(name, (std::string("is the result file ") + result_name
+                  + ", which this run would empty; copy it under another name first")
+                     .c_str());
 }
 
 // Asks for one input file and opens it. A result file given as an input is
 // refused now, before the next prompt; open_results checks again.
-std::FILE* ask_for_input(const char* prompt, std::string& name)
+bool ask_for_input(const char* prompt, Input& input)
 {
     std::fputs(prompt, stdout);
     flush_output();
-    NameRead outcome;
-    errno = 0;  // a read error below is reported with its own reason
-    try {
-        outcome = read_name(name);
-    } catch (const std::bad_alloc&) {
-        report_error("standard input", ENOMEM);
-        return nullptr;
-    }
-    if (outcome == NameRead::TOO_LONG) {
-        // The rest of it stays unread: it may have no end.
-        report(name, std::strerror(ENAMETOOLONG));
-        return nullptr;
-    }
-    if (outcome == NameRead::NONE) {
-        if (std::ferror(stdin))
-            report_error("standard input", errno_or(EIO));
-        else
-            report("standard input", "no file name given");
-        return nullptr;
-    }
     int error = 0;
-    std::FILE* file = open_input_file(name.c_str(), error);
-    if (file == nullptr) {
-        report_error(name.c_str(), error);
-        return nullptr;
+    switch (read_name(input.name, error)) {
+    case NameRead::GIVEN:
+        break;
+    case NameRead::TOO_LONG:
+        // The rest of it stays unread: it may have no end.
+        report(input.name, std::strerror(ENAMETOOLONG));
+        return false;
+    case NameRead::NONE:
+        report("standard input", "no file name given");
+        return false;
+    case NameRead::FAILED:
+        report_error("standard input", error);
+        return false;
+    }
+    input.stream.reset(open_input_file(input.name.c_str(), error));
+    if (!input.stream) {
+        report_error(input.name.c_str(), error);
+        return false;
     }
     for (const char* result_name : {COMPLEX_FILE_NAME, MAGNITUDE_PHASE_FILE_NAME}) {
-        if (same_file(file, result_name)) {
-            refuse_result_file(name.c_str(), result_name);
-            std::fclose(file);
-            return nullptr;
+        if (same_file(input.stream.get(), result_name)) {
+            refuse_result_file(input.name, result_name);
+            return false;
         }
     }
-    return file;
+    return true;
 }
-
-// An input file opened, and the name it was opened by.
-struct OpenInput {
-    std::FILE* file;
-    const std::string& name;
-};
 
 // Tells why a result file cannot be taken, when it is an input or the
 // other result file; false when it is neither. By name for a file that
 // could not be opened, by the open files otherwise.
-bool refuse_as_input(const OpenInput (&inputs)[2], std::FILE* first_result, const char* name,
+bool refuse_as_input(const Input (&inputs)[2], std::FILE* first_result, const char* name,
                      std::FILE* stream)
 {
-    for (const OpenInput& input : inputs) {
-        if (stream != nullptr ? same_open_file(input.file, stream) : same_file(input.file, name)) {
-            refuse_result_file(input.name.c_str(), name);
+    auto same = [&](std::FILE* file) {
+        return stream != nullptr ? same_open_file(file, stream) : same_file(file, name);
+    };
+    for (const Input& input : inputs) {
+        if (same(input.stream.get())) {
+            refuse_result_file(input.name, name);
             return true;
         }
     }
-    if (first_result != nullptr
-        && (stream != nullptr ? same_open_file(first_result, stream)
-                              : same_file(first_result, name))) {
+    if (first_result != nullptr && same(first_result)) {
         report(name,
                "is the same file as complex.out, so the two results would mix; remove the link "
                "first");
@@ -141,7 +107,7 @@ void close_streams(std::FILE* const (&streams)[2])
 // that of the files opened, so a rename or a link made while the names
 // were typed cannot make the run empty an input. Nothing is emptied unless
 // both files pass.
-bool open_results(ResultFiles& results, const OpenInput (&inputs)[2])
+bool open_results(ResultFiles& results, const Input (&inputs)[2])
 {
     const char* const names[2] = {COMPLEX_FILE_NAME, MAGNITUDE_PHASE_FILE_NAME};
     std::FILE* streams[2] = {};
@@ -177,15 +143,22 @@ bool open_results(ResultFiles& results, const OpenInput (&inputs)[2])
     return true;
 }
 
-bool read_input(std::FILE* file, const std::string& name, Spectrum& spectrum, ReadOutcome& outcome)
+void report_findings(const std::vector<Finding>& findings, const Input (&inputs)[2])
 {
-    outcome = read_spectrum(file, spectrum);
-    if (outcome.error != 0) {
-        report_error(name.c_str(), outcome.error);
+    for (const Finding& found : findings)
+        report(inputs[found.input].name,
+               finding_text(found, inputs[0].name, inputs[1].name).c_str());
+}
+
+bool read_input(Input (&inputs)[2], int index)
+{
+    Input& input = inputs[index];
+    input.outcome = read_spectrum(input.stream.get(), input.spectrum);
+    if (input.outcome.error != 0) {
+        report_error(input.name.c_str(), input.outcome.error);
         return false;
     }
-    if (outcome.records_ignored)
-        report(name.c_str(), "warning: the records after the first 1000000 were ignored");
+    report_findings(diagnose_reading(input, index), inputs);
     return true;
 }
 
@@ -202,15 +175,32 @@ void print_spectrum_summary(const char* title, const Spectrum& spectrum, const c
     std::fputs(number_text(last_line, spectrum.frequency[last]).c_str(), stdout);
 }
 
-}  // namespace
-
-int run_dialogue()
+// The files are complete on disk before they are announced; each one that
+// is not is named with its reason.
+bool complete_results(ResultFiles& results)
 {
-    Spectrum response = make_spectrum();
-    Spectrum excitation = make_spectrum();
-    if (!response.storage || !excitation.storage) {
-        report_error("fravlin", ENOMEM);
-        return EXIT_FAILED;
+    int errors[2];
+    if (close_result_files(results, errors))
+        return true;
+    if (errors[0] != 0)
+        report_error(COMPLEX_FILE_NAME, errors[0]);
+    if (errors[1] != 0)
+        report_error(MAGNITUDE_PHASE_FILE_NAME, errors[1]);
+    return false;
+}
+
+// The run from the banner to the names of the result files; its exit
+// status. Each failure is reported where it happens. The inputs and the
+// result files are closed on the way out, before the key wait.
+int run_steps()
+{
+    Input inputs[2];  // the response, then the excitation
+    for (Input& input : inputs) {
+        input.spectrum = make_spectrum();
+        if (!input.spectrum.storage) {
+            report(FileError{nullptr, ENOMEM});
+            return EXIT_FAILED;
+        }
     }
 
     std::fputs("\n\n fravlin  ver 1.0 \n September 8, 2003\n", stdout);
@@ -219,29 +209,15 @@ int run_dialogue()
     std::fputs("\n  Fourier transforms. \n", stdout);
     std::fputs("\n  Each file must have three columns:  frequency   real   imaginary \n", stdout);
 
-    std::string response_name;
-    std::FILE* response_file =
-        ask_for_input("\n\n Enter the name of the response file. \n", response_name);
-    if (response_file == nullptr)
-        return give_up();
-    std::string excitation_name;
-    std::FILE* excitation_file =
-        ask_for_input("\n Enter the name of the excitation file. \n", excitation_name);
-    if (excitation_file == nullptr)
-        return give_up();
+    if (!ask_for_input("\n\n Enter the name of the response file. \n", inputs[0])
+        || !ask_for_input("\n Enter the name of the excitation file. \n", inputs[1]))
+        return EXIT_FAILED;
 
     ResultFiles results;
-    const OpenInput inputs[2] = {{response_file, response_name},
-                                 {excitation_file, excitation_name}};
-    if (!open_results(results, inputs))
-        return give_up();
-
-    ReadOutcome response_outcome, excitation_outcome;
-    if (!read_input(response_file, response_name, response, response_outcome)
-        || !read_input(excitation_file, excitation_name, excitation, excitation_outcome)) {
-        results.state.reset();  // nothing was written to them
-        return give_up();
-    }
+    if (!open_results(results, inputs) || !read_input(inputs, 0) || !read_input(inputs, 1))
+        return EXIT_FAILED;
+    const Spectrum& response = inputs[0].spectrum;
+    const Spectrum& excitation = inputs[1].spectrum;
     const long common_count = response.count < excitation.count ? response.count : excitation.count;
 
     print_spectrum_summary("\n\n Response Function Statistics \n", response,
@@ -250,27 +226,41 @@ int run_dialogue()
                            "\n ending frequency   = %12.5g \n\n");
 
     const long divided = divide_spectra(response, excitation, common_count, results);
-
-    // The files are complete on disk before they are announced; each one
-    // that is not is named with its reason.
-    int errors[2];
-    if (!close_result_files(results, errors)) {
-        if (errors[0] != 0)
-            report_error(COMPLEX_FILE_NAME, errors[0]);
-        if (errors[1] != 0)
-            report_error(MAGNITUDE_PHASE_FILE_NAME, errors[1]);
-        return give_up();
-    }
-    const bool suspect =
-        report_inputs({response_name.c_str(), response_file, &response, response_outcome},
-                      {excitation_name.c_str(), excitation_file, &excitation, excitation_outcome},
-                      common_count, divided);
-    std::fclose(response_file);
-    std::fclose(excitation_file);
+    if (!complete_results(results))
+        return EXIT_FAILED;
+    const std::vector<Finding> findings = diagnose_run(inputs[0], inputs[1], common_count, divided);
+    report_findings(findings, inputs);
 
     std::fputs("\n\n The output text files are: \n\n   complex.out  \n   magnitude_phase.out\n",
                stdout);
-    if (divided < common_count)
-        return end_run(EXIT_SYNC_ERROR);
-    return end_run(suspect ? EXIT_SUSPECT_INPUT : EXIT_COMPLETE);
+    return run_status(findings);
+}
+
+// Every run ends here: the key prompt, then the wait. Standard output that
+// could not be written fails the run, with its reason.
+int end_run(int status)
+{
+    std::fputs("\n Press any key to exit.\n\n", stdout);
+    flush_output();
+    if (const int code = output_error(); code != 0) {
+        report_error("standard output", code);
+        status = EXIT_FAILED;
+    }
+    wait_for_key();
+    return status;
+}
+
+}  // namespace
+
+int run_dialogue()
+{
+    int status;
+    // Memory short anywhere ends the run as every other failure does.
+    try {
+        status = run_steps();
+    } catch (const std::bad_alloc&) {
+        report(FileError{nullptr, ENOMEM});
+        status = EXIT_FAILED;
+    }
+    return end_run(status);
 }

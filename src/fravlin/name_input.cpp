@@ -1,5 +1,6 @@
 #include "fravlin/name_input.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "fravlin/name_words.h"
@@ -55,7 +56,14 @@ NameRead read_piped_name(std::string& name)
 
 }  // namespace
 
-NameRead read_name(std::string& name)
+NameRead read_name(std::string& name, int& error)
 {
-    return names_typed_at_console() ? read_typed_name(name) : read_piped_name(name);
+    errno = 0;  // a read error is reported with its own reason
+    const NameRead outcome =
+        names_typed_at_console() ? read_typed_name(name) : read_piped_name(name);
+    if (outcome == NameRead::NONE && std::ferror(stdin)) {
+        error = errno_or(EIO);
+        return NameRead::FAILED;
+    }
+    return outcome;
 }

@@ -40,5 +40,10 @@ void report(std::string_view name, const char* reason)
 
 void report(const FileError& error)
 {
-    report(error.name != nullptr ? error.name : "fravlin", std::strerror(error.code));
+    if (error.name != nullptr) {
+        report(error.name, std::strerror(error.code));
+        return;
+    }
+    flush_output();
+    std::fprintf(stderr, "fravlin: %s\n", std::strerror(error.code));
 }

@@ -7,7 +7,8 @@
 //
 // FileError is a failure as the modules below hand it on, an errno value,
 // with the name of the file it concerns attached; its report gives the
-// system's reason for the code (strerror).
+// system's reason for the code (strerror), as "fravlin: REASON" when it
+// concerns no file (a shortage of memory).
 //
 // flush_output flushes standard output and keeps the errno value of its
 // first failure, which output_error gives (0 while there was none): glibc
@@ -18,8 +19,8 @@
 #include <string_view>
 
 struct FileError {
-    const char* name = nullptr;
-    int code = 0;  // an errno value, 0 when nothing failed
+    const char* name = nullptr;  // null when no file is concerned
+    int code = 0;                // an errno value, 0 when nothing failed
 };
 
 void report(std::string_view name, const char* reason);

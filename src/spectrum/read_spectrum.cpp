@@ -40,6 +40,16 @@ bool refill_records(ScanInput& scan)
     return read_next_chunk(reinterpret_cast<ChunkedFile&>(scan));
 }
 
+// `fields` were converted before the mismatch. Rare: kept off the path of
+// the common record.
+[[gnu::noinline]] void note_mismatch(ReadOutcome& outcome, long record, int fields)
+{
+    if (outcome.mismatches++ == 0) {
+        outcome.first_mismatch_record = record;
+        outcome.first_mismatch_field = fields;
+    }
+}
+
 }  // namespace
 
 ReadOutcome read_spectrum_limited(std::FILE* file, Spectrum& spectrum, long max_points,
@@ -60,6 +70,7 @@ ReadOutcome read_spectrum_limited(std::FILE* file, Spectrum& spectrum, long max_
     // the other two; the next read starts where this one stopped.
     long i = 0;
     int fields = 0;
+    long last_mismatch = -1;
     for (; i < max_points; ++i) {
         const Scan first = scan_number(in.scan, spectrum.frequency[i]);
         if (first != Scan::converted) {
@@ -67,11 +78,19 @@ ReadOutcome read_spectrum_limited(std::FILE* file, Spectrum& spectrum, long max_
             break;
         }
         fields = 1;
-        if (scan_number(in.scan, spectrum.real[i]) == Scan::converted)
-            fields = scan_number(in.scan, spectrum.imaginary[i]) == Scan::converted ? 3 : 2;
+        Scan rest = scan_number(in.scan, spectrum.real[i]);
+        if (rest == Scan::converted) {
+            rest = scan_number(in.scan, spectrum.imaginary[i]);
+            fields = rest == Scan::converted ? 3 : 2;
+        }
+        if (rest == Scan::mismatch) [[unlikely]] {
+            note_mismatch(outcome, i, fields);
+            last_mismatch = i;
+        }
     }
     spectrum.count = i;
     outcome.last_record_fields = fields;
+    outcome.last_record_mismatched = i > 0 && last_mismatch == i - 1;
     if (i == max_points) {
         double scratch = 0.0;
         outcome.records_ignored = scan_number(in.scan, scratch) == Scan::converted;

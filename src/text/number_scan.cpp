@@ -18,7 +18,7 @@ constexpr std::int64_t EXPONENT_LIMIT = 100000;
 
 inline int hex_value(int c)
 {
-    if (is_digit(c))
+    if (is_decimal_digit(c))
         return c - '0';
     int l = lower(c);
     return l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
@@ -53,7 +53,7 @@ std::int64_t read_exponent(ScanInput& in, int c)
         c = peek_byte(in);
     }
     std::int64_t exponent = 0;
-    for (; is_digit(c); c = peek_byte(in)) {
+    for (; is_decimal_digit(c); c = peek_byte(in)) {
         ++in.next;
         if (exponent < EXPONENT_SATURATION)
             exponent = exponent * 10 + (c - '0');
@@ -148,7 +148,7 @@ Scan read_decimal(ScanInput& in, bool negative, bool zero_read, double& out)
     bool any_digit = zero_read, point = false;
     int c = peek_byte(in);
     for (;; c = peek_byte(in)) {
-        if (!is_digit(c)) {
+        if (!is_decimal_digit(c)) {
             if (c != '.' || point)
                 break;
             point = true;

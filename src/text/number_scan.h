@@ -53,12 +53,12 @@ Scan scan_number_exact(ScanInput& in, double& out);
 
 static_assert(FLT_EVAL_METHOD == 0, "the exact products need plain double arithmetic");
 
-namespace number_scan_detail {
-
-inline bool is_digit(int c)
+inline bool is_decimal_digit(int c)
 {
     return c >= '0' && c <= '9';
 }
+
+namespace number_scan_detail {
 
 // Lower case of an ASCII letter; only ever compared with a lower-case letter.
 inline int lower(int c)
@@ -122,13 +122,13 @@ inline bool exact_product(std::uint64_t mantissa, std::int64_t e, double& value)
     p += negative || *p == '+';
     std::uint64_t mantissa = 0;
     const char* digits = p;
-    while (is_digit(*p))
+    while (is_decimal_digit(*p))
         mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
     std::ptrdiff_t count = p - digits;
     std::int64_t e = 0;
     if (*p == '.') {
         const char* fraction = ++p;
-        while (is_digit(*p))
+        while (is_decimal_digit(*p))
             mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
         e = fraction - p;
         count += p - fraction;
@@ -141,7 +141,7 @@ inline bool exact_product(std::uint64_t mantissa, std::int64_t e, double& value)
         p += exponent_negative || *p == '+';
         std::int64_t exponent = 0;
         // A saturated exponent is far out of the range below.
-        while (is_digit(*p) && exponent < EXPONENT_SATURATION)
+        while (is_decimal_digit(*p) && exponent < EXPONENT_SATURATION)
             exponent = exponent * 10 + (*p++ - '0');
         e += exponent_negative ? -exponent : exponent;
     }

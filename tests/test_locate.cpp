@@ -1,5 +1,7 @@
-// locate_positions: the lines of records and where the reading stopped,
-// right at every chunk size, so across every chunk boundary.
+// The line locator: the lines of records, the skipped item, where the
+// reading stopped and the head, right at every chunk size, so across every
+// chunk boundary.
+#include "diagnostics/diagnostics_detail.h"
 #include "spectrum/read_spectrum_detail.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +20,30 @@ std::FILE* open_text(const std::string& text)
     return file;
 }
 
-// Reads the text as the program does, then asks for the given records and
-// for the stop when there was one.
-InputPositions locate(const std::string& text, std::vector<long> records, std::size_t chunk_size)
+// The records whose lines a query can ask, in the order the tests give
+// them, and their answers.
+constexpr long LineQuery::*ASKED[] = {&LineQuery::partial_record, &LineQuery::sync_record,
+                                      &LineQuery::misaligned_record, &LineQuery::zero_record};
+constexpr long long Located::*ANSWERED[] = {&Located::partial_line, &Located::sync_line,
+                                            &Located::misaligned_line, &Located::zero_line};
+
+// Reads the text as the program does, then asks for the given records, the
+// first skipped item, the stop when there was one, and the head.
+Located locate_text(const std::string& text, std::vector<long> records, std::size_t chunk_size)
 {
     static Spectrum spectrum = make_spectrum();
     std::FILE* file = open_text(text);
     const ReadOutcome outcome =
         read_spectrum_limited(file, spectrum, MAX_POINTS, DEFAULT_CHUNK_SIZE);
-    PositionQuery query;
+    LineQuery query;
     query.count = spectrum.count;
     query.stop = outcome.stopped_at_text;
+    query.head = true;
     for (std::size_t k = 0; k < records.size(); ++k)
-        query.records[k] = records[k];
-    InputPositions found = locate_positions_limited(file, query, chunk_size);
+        query.*ASKED[k] = records[k];
+    query.skip_record = outcome.first_mismatch_record;
+    query.skip_field = outcome.first_mismatch_field;
+    Located found = locate(file, query, chunk_size);
     std::fclose(file);
     return found;
 }
@@ -46,13 +58,18 @@ struct Case {
     long long stop_line;  // 0: no stop
     long long stop_column;
     std::string stop_text;
+    long long skip_line = 0;  // 0: no item skipped
+    long long skip_column = 0;
+    std::string skip_text = "";
 };
 
 const Case CASES[] = {
     {"clean file", "1 2 3\n4 5 6\n7 8 9\n", {0, 2}, {1, 3}, 1, 3, 0, 0, ""},
     {"header line", "Frequency Real Imag\n1 2 3\n", {}, {}, 0, 0, 1, 1, "Frequency Real Imag"},
     {"comment in the middle", "1 2 3\n4 5 6\n# pause\r\n7 8 9\n", {1}, {2}, 1, 3, 3, 1, "# pause"},
-    {"comma after the first number", "\n\n0.5,1,2\n", {0}, {3}, 3, 1, 3, 4, ",1,2"},
+    // The reading stops where it met the comma: a mismatch that consumed
+    // nothing.
+    {"comma after the first number", "\n\n0.5,1,2\n", {0}, {3}, 3, 1, 3, 4, ",1,2", 3, 4, ",1,2"},
     {"NUL byte",
      std::string("1 2 3\n4 5 6 \0 x\n", 16),
      {},
@@ -73,7 +90,42 @@ const Case CASES[] = {
      1,
      107,
      "word"},
-    {"a malformed number consumes a line end", "1 in\n2 3\n4 5 6", {1}, {2}, 1, 1, 0, 0, ""},
+    {"a malformed number consumes a line end",
+     "1 in\n2 3\n4 5 6",
+     {1},
+     {2},
+     1,
+     1,
+     0,
+     0,
+     "",
+     1,
+     3,
+     "in"},
+    {"a missing value in the third place",
+     "0 1 2\n0.25 -6.6 NA\n0.5 1 2\n",
+     {2},
+     {3},
+     1,
+     3,
+     0,
+     0,
+     "",
+     2,
+     11,
+     "NA"},
+    {"a lone sign in the second place, then a stop",
+     "0 1 2\n\n 3 - 4 5\n6 x\n",
+     {1},
+     {3},
+     1,
+     3,
+     4,
+     3,
+     "x",
+     3,
+     4,
+     "-"},
 };
 
 TEST(LocatePositions, EveryChunkSize)
@@ -81,15 +133,20 @@ TEST(LocatePositions, EveryChunkSize)
     for (const Case& c : CASES) {
         for (std::size_t chunk_size = 1; chunk_size <= c.text.size() + 1; ++chunk_size) {
             SCOPED_TRACE(std::string(c.name) + ", chunk size " + std::to_string(chunk_size));
-            const InputPositions found = locate(c.text, c.records, chunk_size);
+            const Located found = locate_text(c.text, c.records, chunk_size);
             ASSERT_TRUE(found.known);
             for (std::size_t k = 0; k < c.records.size(); ++k)
-                EXPECT_EQ(found.record_line[k], c.record_lines[k]) << "record " << c.records[k];
+                EXPECT_EQ(found.*ANSWERED[k], c.record_lines[k]) << "record " << c.records[k];
             EXPECT_EQ(found.first_numbers_line, c.first_numbers_line);
             EXPECT_EQ(found.first_numbers_count, c.first_numbers_count);
-            EXPECT_EQ(found.stop_line, c.stop_line);
-            EXPECT_EQ(found.stop_column, c.stop_column);
-            EXPECT_EQ(std::string(found.stop_text, found.stop_text_length), c.stop_text);
+            EXPECT_EQ(found.stop.line, c.stop_line);
+            EXPECT_EQ(found.stop.column, c.stop_column);
+            EXPECT_EQ(found.stop.text, c.stop_text);
+            EXPECT_EQ(found.skip.line, c.skip_line);
+            EXPECT_EQ(found.skip.column, c.skip_column);
+            EXPECT_EQ(found.skip.text, c.skip_text);
+            EXPECT_EQ(found.head, c.text);
+            EXPECT_TRUE(found.head_whole);
         }
     }
 }
@@ -97,11 +154,10 @@ TEST(LocatePositions, EveryChunkSize)
 TEST(LocatePositions, LongRestOfLineIsCut)
 {
     const std::string text = "1 2 3\n#" + std::string(500, '-') + "\n4 5 6\n";
-    const InputPositions found = locate(text, {}, 7);
-    EXPECT_EQ(found.stop_line, 2);
-    EXPECT_EQ(found.stop_text_length, STOP_TEXT_CAPACITY);
-    EXPECT_TRUE(found.stop_text_cut);
-    EXPECT_EQ(found.stop_text[0], '#');
+    const Located found = locate_text(text, {}, 7);
+    EXPECT_EQ(found.stop.line, 2);
+    EXPECT_EQ(found.stop.text, "#" + std::string(PLACE_TEXT_CAPACITY - 1, '-'));
+    EXPECT_TRUE(found.stop.text_cut);
 }
 
 // Generated files of plain numbers whose every position is known from
@@ -143,14 +199,14 @@ TEST(LocatePositions, GeneratedFilesAtManyChunkSizes)
         const long asked = pick(records);
         for (std::size_t chunk_size : {std::size_t{1}, std::size_t{2}, std::size_t{5},
                                        std::size_t{13}, std::size_t{64}, DEFAULT_CHUNK_SIZE}) {
-            const InputPositions found = locate(text, {asked, records - 1L}, chunk_size);
-            ASSERT_EQ(found.record_line[0], record_lines[static_cast<std::size_t>(asked)])
+            const Located found = locate_text(text, {asked, records - 1L}, chunk_size);
+            ASSERT_EQ(found.partial_line, record_lines[static_cast<std::size_t>(asked)])
                 << "file " << file << ", chunk size " << chunk_size << ":\n"
                 << text;
-            ASSERT_EQ(found.record_line[1], record_lines.back()) << "file " << file;
-            ASSERT_EQ(found.stop_line, line) << "file " << file;
-            ASSERT_EQ(found.stop_column, stop_column) << "file " << file;
-            ASSERT_EQ(std::string(found.stop_text, found.stop_text_length), "end of data");
+            ASSERT_EQ(found.sync_line, record_lines.back()) << "file " << file;
+            ASSERT_EQ(found.stop.line, line) << "file " << file;
+            ASSERT_EQ(found.stop.column, stop_column) << "file " << file;
+            ASSERT_EQ(found.stop.text, "end of data");
         }
     }
 }
@@ -163,9 +219,9 @@ TEST(LocatePositions, StopsEarlyWhenNothingFurtherIsAsked)
     for (int i = 0; i < 1000; ++i)
         text += "7 8 9\n";
     std::FILE* file = open_text(text);
-    PositionQuery query;
+    LineQuery query;
     query.count = 1002;
-    const InputPositions found = locate_positions_limited(file, query, 16);
+    const Located found = locate(file, query, 16);
     EXPECT_TRUE(found.known);
     EXPECT_EQ(found.first_numbers_count, 3);
     EXPECT_TRUE(found.numbers_after_first_line);

@@ -6,9 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "fravlin/input_causes.h"
+#include "diagnostics/diagnostics_detail.h"
 
 namespace {
+
+// The causes found, as bits, so that a case names exactly those it expects.
+enum CauseBit : unsigned {
+    CAUSE_UTF8_MARK = 1u << 0,
+    CAUSE_UTF16 = 1u << 1,
+    CAUSE_HEADER = 1u << 2,
+    CAUSE_COMMENTS = 1u << 3,
+    CAUSE_DECIMAL_COMMA = 1u << 4,  // the one reading of the commas
+    CAUSE_SEPARATORS = 1u << 5,
+    CAUSE_D_EXPONENT = 1u << 6,
+    CAUSE_THOUSANDS = 1u << 7,       // the one reading of the commas
+    CAUSE_COMMA_READINGS = 1u << 8,  // commas that read more than one way
+};
+
+struct Causes {
+    unsigned found = 0;
+    CauseFacts encoding, header, comments, form;
+};
 
 std::string utf16(const std::string& ascii, bool big_endian, bool mark)
 {
@@ -24,9 +42,48 @@ const std::string DATA =
     "0.000000000e+00 -3.093750000e-01 1.250000000e-01\r\n"
     "2.500000000e-01 -2.968750000e-01 1.171875000e-01\r\n";
 
-InputCauses causes_of(const std::string& bytes, bool whole = true)
+Causes causes_of(const std::string& bytes, bool whole = true)
 {
-    return find_input_causes(bytes.data(), bytes.size(), whole);
+    Causes causes;
+    for (const Finding& found : find_causes(bytes, whole)) {
+        EXPECT_TRUE(found.misread);
+        const CauseFacts& facts = found.cause;
+        switch (found.kind) {
+        case FindingKind::encoding:
+            causes.found |= facts.utf8_mark ? CAUSE_UTF8_MARK : CAUSE_UTF16;
+            causes.encoding = facts;
+            break;
+        case FindingKind::header:
+            causes.found |= CAUSE_HEADER;
+            causes.header = facts;
+            break;
+        case FindingKind::comments:
+            causes.found |= CAUSE_COMMENTS;
+            causes.comments = facts;
+            break;
+        case FindingKind::number_form: {
+            const unsigned readings = facts.comma_readings;
+            causes.found |= (readings == COMMA_DECIMAL ? CAUSE_DECIMAL_COMMA : 0)
+                            | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
+                            | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
+                            | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
+                            | (facts.d_exponent ? CAUSE_D_EXPONENT : 0);
+            causes.form = facts;
+            break;
+        }
+        default:
+            ADD_FAILURE() << "not a cause";
+        }
+    }
+    return causes;
+}
+
+std::vector<std::string> words_of(const std::string& bytes)
+{
+    std::vector<std::string> words;
+    for (const Finding& found : find_causes(bytes, true))
+        words.push_back(finding_text(found, "r.txt", "e.txt"));
+    return words;
 }
 
 struct CauseCase {
@@ -82,7 +139,8 @@ const CauseCase CASES[] = {
      CAUSE_DECIMAL_COMMA | CAUSE_SEPARATORS},
     {"commas and blanks", "1.5, 2.25, 3.0\n", CAUSE_SEPARATORS},
     {"commas between whole numbers", "1,5,2\n", CAUSE_SEPARATORS},
-    {"a lone pair of whole numbers", "10,20\n", CAUSE_SEPARATORS},
+    // Read either way: a decimal comma, or one between numbers.
+    {"a lone pair of whole numbers", "10,20\n", CAUSE_COMMA_READINGS},
     {"semicolons at the ends", "1;2;3;\n4;5;6;\n", CAUSE_SEPARATORS},
     {"bars", "1|2|3\n", CAUSE_SEPARATORS},
     {"a point and a comma in one item", "1.5,2.25 3.0\n", CAUSE_SEPARATORS},
@@ -90,7 +148,7 @@ const CauseCase CASES[] = {
      utf16("f ", false, false) + "\xa9\x03" + utf16(" re im\r\n0 1 0\r\n", false, false),
      CAUSE_UTF16 | CAUSE_HEADER},
     {"a lone line after the first one read amiss", "1;2;3\n# c\n", CAUSE_SEPARATORS},
-    {"a last line without its end", "0 1 0\n0.25 1,5", CAUSE_DECIMAL_COMMA},
+    {"a last line without its end", "0 1 0\n0.25 1,5", CAUSE_COMMA_READINGS},
     {"a last line cut by the head", "0 1 0\n0.25 1,5", 0, false},
     // What has no cause: the position warning says it all.
     {"words after the data", "0 1 0\n0.25 2 0\n\t\"end\" of data\xff\xc3\xa9\r\n", 0},
@@ -130,46 +188,46 @@ TEST(InputCauses, FilesAsToolsWriteThem)
 
 TEST(InputCauses, TheFactsTheMessagesNeed)
 {
-    const InputCauses octave = causes_of(bytes_of("an Octave text file"));
-    EXPECT_EQ(octave.comments.first, 1);
-    EXPECT_EQ(octave.comments.last, 5);
-    EXPECT_EQ(octave.comments.count, 5);
-    EXPECT_STREQ(octave.comment_marks, "#");
-    EXPECT_EQ(octave.first_numbers_line, 6);
+    const Causes octave = causes_of(bytes_of("an Octave text file"));
+    EXPECT_EQ(octave.comments.lines.first, 1);
+    EXPECT_EQ(octave.comments.lines.last, 5);
+    EXPECT_EQ(octave.comments.lines.count, 5);
+    EXPECT_EQ(octave.comments.comment_marks, "#");
+    EXPECT_EQ(octave.comments.first_numbers_line, 6);
 
-    const InputCauses marks = causes_of("% a\n! b\nf re im\n# c\n1 2 3\n");
-    EXPECT_STREQ(marks.comment_marks, "#%!");
-    EXPECT_EQ(marks.comments.count, 3);
-    EXPECT_EQ(marks.comments.last, 4);
-    EXPECT_EQ(marks.header.first, 3);
+    const Causes marks = causes_of("% a\n! b\nf re im\n# c\n1 2 3\n");
+    EXPECT_EQ(marks.comments.comment_marks, "#%!");
+    EXPECT_EQ(marks.comments.lines.count, 3);
+    EXPECT_EQ(marks.comments.lines.last, 4);
+    EXPECT_EQ(marks.header.lines.first, 3);
 
-    const InputCauses mixed = causes_of("0 1 0\n1;2,5|3\n4:5 6\n1,0D+02 2 3\n7 8 9;\n");
-    EXPECT_EQ(mixed.number_form_line, 2);
-    EXPECT_STREQ(mixed.separators, ";|:");
-    EXPECT_STREQ(mixed.decimal_comma_example, "2,5");
-    EXPECT_STREQ(mixed.d_exponent_example, "1,0D+02");
+    const Causes mixed = causes_of("0 1 0\n1;2,5|3\n4:5 6\n1,0D+02 2 3\n7 8 9;\n");
+    EXPECT_EQ(mixed.form.form_line, 2);
+    EXPECT_EQ(mixed.form.separators, ";|:");
+    EXPECT_EQ(mixed.form.comma_example, "2,5");
+    EXPECT_EQ(mixed.form.d_exponent_example, "1,0D+02");
 
     // Three lines of numbers are looked at from the first read amiss.
-    EXPECT_STREQ(causes_of("1;2;3\n4 5 6\n7 8 9\n1|2|3\n").separators, ";");
+    EXPECT_EQ(causes_of("1;2;3\n4 5 6\n7 8 9\n1|2|3\n").form.separators, ";");
 
-    const InputCauses cut = causes_of("1 2 " + std::string(40, '1') + "D3\n");
-    EXPECT_EQ(std::string(cut.d_exponent_example), std::string(CAUSE_EXAMPLE_CAPACITY - 1, '1'));
+    const Causes cut = causes_of("1 2 " + std::string(40, '1') + "D3\n");
+    EXPECT_EQ(cut.form.d_exponent_example, std::string(23, '1'));
 
-    EXPECT_TRUE(causes_of(utf16(DATA, true, false)).big_endian);
-    EXPECT_FALSE(causes_of(utf16(DATA, true, false)).utf16_mark);
-    EXPECT_FALSE(causes_of(utf16(DATA, false, true)).big_endian);
+    EXPECT_TRUE(causes_of(utf16(DATA, true, false)).encoding.big_endian);
+    EXPECT_FALSE(causes_of(utf16(DATA, true, false)).encoding.utf16_mark);
+    EXPECT_FALSE(causes_of(utf16(DATA, false, true)).encoding.big_endian);
 }
 
 TEST(InputCauses, OneLineForEachKindOfCause)
 {
-    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("a German spreadsheet's CSV"))),
+    EXPECT_EQ(words_of(bytes_of("a German spreadsheet's CSV")),
               (std::vector<std::string>{
                   "warning: line 1 holds words, not numbers, before the first numbers (line 2): a "
                   "title or column titles; delete it, as the file must hold numbers only",
                   "warning: line 2 holds numbers with decimal commas (\"0,25\") and with "
                   "semicolons (\";\") between them; replace each decimal comma by a point and "
                   "each semicolon between numbers by a blank"}));
-    EXPECT_EQ(describe_input_causes(causes_of(bytes_of("Windows PowerShell's \">\""))),
+    EXPECT_EQ(words_of(bytes_of("Windows PowerShell's \">\"")),
               std::vector<std::string>{
                   "warning: the file is UTF-16 (little endian, with a byte-order mark), as "
                   "Windows PowerShell's \">\" writes it; write it as ASCII instead, with \"COMMAND "
@@ -178,10 +236,10 @@ TEST(InputCauses, OneLineForEachKindOfCause)
     const std::string all =
         "\xef\xbb\xbf# made by hand\r\n% and\r\nf;re;im\r\n\r\n"
         "0;1,5;2,0D+01\r\n";
-    const InputCauses every = causes_of(all);
-    EXPECT_EQ(every.found, CAUSE_UTF8_MARK | CAUSE_COMMENTS | CAUSE_HEADER | CAUSE_SEPARATORS
-                               | CAUSE_DECIMAL_COMMA | CAUSE_D_EXPONENT);
-    EXPECT_EQ(describe_input_causes(every),
+    EXPECT_EQ(causes_of(all).found, CAUSE_UTF8_MARK | CAUSE_COMMENTS | CAUSE_HEADER
+                                        | CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA
+                                        | CAUSE_D_EXPONENT);
+    EXPECT_EQ(words_of(all),
               (std::vector<std::string>{
                   "warning: the file starts with a UTF-8 byte-order mark, an invisible character "
                   "that is not part of a number; save it as ANSI or as UTF-8 without a "
@@ -194,7 +252,7 @@ TEST(InputCauses, OneLineForEachKindOfCause)
                   "(\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); replace "
                   "each decimal comma by a point, each semicolon between numbers by a blank and "
                   "the \"D\" of each exponent by \"E\""}));
-    EXPECT_TRUE(describe_input_causes(causes_of(DATA)).empty());
+    EXPECT_TRUE(words_of(DATA).empty());
 }
 
 }  // namespace

@@ -1,0 +1,472 @@
+// The cause search: why a file was misread, from the bytes at its start.
+//
+// Commas between digits are read every way the line allows. Within one
+// item of a line whose items are separated otherwise (blanks, tabs,
+// semicolons, bars, colons, or a comma at an item's end), a single comma
+// between digits is a decimal comma unless the line holds a point; a comma
+// before a group of three digits may be a thousands separator ("1,000.5");
+// any other comma stands between numbers, or may be a decimal comma where
+// the line holds a point elsewhere. In a line of one item joined by
+// commas alone ("10,20", "1,000", "100,250,300") each reading that gives
+// numbers counts. A reading is sure only when it is the one left.
+#include <algorithm>
+#include <cstring>
+
+#include "diagnostics/diagnostics_detail.h"
+#include "text/c_space.h"
+#include "text/number_scan.h"
+
+namespace {
+
+// Lines of numbers looked at from the first one that reading cannot take.
+constexpr int FORM_LINES_LOOKED_AT = 3;
+// Bytes looked at to tell UTF-16 without a byte-order mark.
+constexpr std::size_t UTF16_SAMPLE = 1024;
+// Bytes kept of a number shown as an example.
+constexpr std::size_t EXAMPLE_MAX = 23;
+
+constexpr char COMMENT_MARKS[] = "#%!";
+// Commas first: the order in which separators are named.
+constexpr char SEPARATORS[] = ",;|:";
+constexpr const char* OTHER_SEPARATORS = SEPARATORS + 1;
+
+// Bytes past ASCII count as letters: titles in other languages.
+bool is_letter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+bool is_digit_at(std::string_view text, std::size_t at)
+{
+    return at < text.size() && is_decimal_digit(static_cast<unsigned char>(text[at]));
+}
+
+// Adds c to a set of characters kept in the order of `order`.
+void add_to_set(std::string& set, const char* order, char c)
+{
+    std::string kept;
+    for (const char* k = order; *k != '\0'; ++k)
+        if (*k == c || set.find(*k) != std::string::npos)
+            kept += *k;
+    set = kept;
+}
+
+void add_line(LineSet& lines, long long line)
+{
+    if (lines.count++ == 0)
+        lines.first = line;
+    lines.last = line;
+}
+
+// The item in full as one "%lf" conversion reads it.
+bool scans_whole(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    ScanInput in{text.data(), text.data() + text.size(), nullptr};
+    double value;
+    return scan_number(in, value) == Scan::converted && in.next == in.end;
+}
+
+std::string without_commas(std::string_view item)
+{
+    std::string text;
+    for (const char c : item)
+        if (c != ',')
+            text += c;
+    return text;
+}
+
+// How a number item is written when reading cannot take it as it stands.
+struct ItemForm {
+    bool number = false;
+    bool d_exponent = false;  // with Fortran's "D" for "E"
+};
+
+// The item as a number: as written, or with its first "D" read as "E".
+ItemForm number_form(std::string text)
+{
+    ItemForm form;
+    form.number = scans_whole(text);
+    const std::size_t d = text.find_first_of("Dd");
+    if (!form.number && d != std::string::npos) {
+        text[d] = 'e';
+        form.number = form.d_exponent = scans_whole(text);
+    }
+    return form;
+}
+
+// Whether every comma of the item stands where a thousands separator does:
+// after one to three leading digits or a group, before exactly three digits.
+bool grouped_in_thousands(std::string_view item)
+{
+    std::size_t i = item.empty() || (item[0] != '+' && item[0] != '-') ? 0 : 1;
+    const std::size_t lead = i;
+    while (is_digit_at(item, i))
+        ++i;
+    // No group of thousands begins with 0.
+    if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != ',')
+        return false;
+    while (i < item.size() && item[i] == ',') {
+        for (int k = 1; k <= 3; ++k)
+            if (!is_digit_at(item, i + static_cast<std::size_t>(k)))
+                return false;
+        i += 4;
+        if (is_digit_at(item, i))
+            return false;
+    }
+    return item.find(',', i) == std::string_view::npos;
+}
+
+// A single comma between digits, in an item without a point.
+bool decimal_comma_item(std::string_view item)
+{
+    const std::size_t comma = item.find(',');
+    return item.find(',', comma + 1) == std::string_view::npos
+           && item.find('.') == std::string_view::npos && comma > 0 && is_digit_at(item, comma - 1)
+           && is_digit_at(item, comma + 1);
+}
+
+// The pieces between its commas are numbers, and how many.
+long numbers_between_commas(std::string_view item, bool& d_exponent)
+{
+    long count = 0;
+    for (std::size_t at = 0;; ++at) {
+        std::size_t end = item.find(',', at);
+        if (end == std::string_view::npos)
+            end = item.size();
+        const ItemForm form = number_form(std::string(item.substr(at, end - at)));
+        if (!form.number)
+            return 0;
+        d_exponent = d_exponent || form.d_exponent;
+        ++count;
+        if (end == item.size())
+            return count;
+        at = end;
+    }
+}
+
+enum class LineKind { blank, comment, numbers, words, other };
+
+struct LineFacts {
+    LineKind kind = LineKind::blank;
+    char comment_mark = 0;
+    std::string separators;       // between numbers, in the order of SEPARATORS
+    unsigned comma_readings = 0;  // of the commas within items, 0 when there are none
+    bool d_exponent = false;
+    std::string_view comma_example;
+    std::string_view d_exponent_example;
+    long items = 0;  // the count of numbers when its inner commas are thousands separators
+
+    bool readable() const { return comma_readings == 0 && !d_exponent && separators.empty(); }
+};
+
+// The items of a line: what lies between white space and the separators
+// other than commas, without the commas at their ends.
+std::vector<std::string_view> split_items(std::string_view line, LineFacts& facts)
+{
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (is_c_space(c) || (c != 0 && std::strchr(OTHER_SEPARATORS, c) != nullptr)) {
+            if (!is_c_space(c))
+                add_to_set(facts.separators, SEPARATORS, static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !is_c_space(static_cast<unsigned char>(line[end]))
+               && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr))
+            ++end;
+        std::string_view item = line.substr(i, end - i);
+        i = end;
+        while (!item.empty() && (item.front() == ',' || item.back() == ',')) {
+            add_to_set(facts.separators, SEPARATORS, ',');
+            item = item.front() == ',' ? item.substr(1) : item.substr(0, item.size() - 1);
+        }
+        if (!item.empty())
+            items.push_back(item);
+    }
+    return items;
+}
+
+// How the commas within the items can be read: see the top of this file.
+unsigned comma_readings(const std::vector<std::string_view>& items, const LineFacts& facts)
+{
+    bool inner = false, point = false, decimal = true, grouped = true;
+    for (std::string_view item : items) {
+        point = point || item.find('.') != std::string_view::npos;
+        if (item.find(',') == std::string_view::npos)
+            continue;
+        inner = true;
+        decimal = decimal && decimal_comma_item(item);
+        grouped = grouped && grouped_in_thousands(item);
+    }
+    if (!inner)
+        return 0;
+    if (items.size() == 1 && facts.separators.empty()) {
+        bool d = false;
+        return (numbers_between_commas(items[0], d) > 0 ? COMMA_BETWEEN : 0)
+               | (decimal ? COMMA_DECIMAL : 0) | (grouped ? COMMA_THOUSANDS : 0);
+    }
+    if (decimal && !point)
+        return COMMA_DECIMAL | (grouped ? COMMA_THOUSANDS : 0);
+    if (grouped)
+        return COMMA_THOUSANDS;
+    // Decimal commas beside decimal points ("0.25 1,5") are as unlikely as
+    // commas between numbers beside blanks.
+    return decimal ? COMMA_DECIMAL | COMMA_BETWEEN : COMMA_BETWEEN;
+}
+
+// Whether the item is a number under one of the readings of its commas.
+bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
+{
+    ItemForm form = number_form(std::string(item));
+    if (!form.number && item.find(',') != std::string_view::npos) {
+        if (readings & COMMA_DECIMAL) {
+            std::string text(item);
+            text[text.find(',')] = '.';
+            form = number_form(text);
+        }
+        if (!form.number && (readings & COMMA_THOUSANDS))
+            form = number_form(without_commas(item));
+        if (!form.number && (readings & COMMA_BETWEEN))
+            form.number = numbers_between_commas(item, form.d_exponent) > 0;
+        if (form.number && facts.comma_example.empty())
+            facts.comma_example = item;
+    }
+    if (form.d_exponent) {
+        facts.d_exponent = true;
+        if (facts.d_exponent_example.empty())
+            facts.d_exponent_example = item;
+    }
+    return form.number;
+}
+
+LineFacts look_at_line(std::string_view line)
+{
+    LineFacts facts;
+    std::size_t start = 0;
+    while (start < line.size() && is_c_space(static_cast<unsigned char>(line[start])))
+        ++start;
+    if (start == line.size())
+        return facts;
+    if (line[start] != 0 && std::strchr(COMMENT_MARKS, line[start]) != nullptr) {
+        facts.kind = LineKind::comment;
+        facts.comment_mark = line[start];
+        return facts;
+    }
+    const std::vector<std::string_view> items = split_items(line, facts);
+    const unsigned readings = comma_readings(items, facts);
+    long numbers = 0, words = 0, others = 0;
+    for (std::string_view item : items) {
+        if (is_number_under(item, readings, facts)) {
+            ++numbers;
+            continue;
+        }
+        bool letter = false, control = false;
+        for (const char c : item) {
+            const auto b = static_cast<unsigned char>(c);
+            letter = letter || is_letter(b);
+            control = control || b < 0x20 || b == 0x7f;
+        }
+        ++(letter && !control ? words : others);
+    }
+    facts.comma_readings = readings;
+    facts.items = static_cast<long>(items.size());
+    if (readings == COMMA_BETWEEN) {
+        // Sure: the commas are separators like any other.
+        facts.comma_readings = 0;
+        add_to_set(facts.separators, SEPARATORS, ',');
+    }
+    if (numbers > 0 && words == 0 && others == 0)
+        facts.kind = LineKind::numbers;
+    else if (words > 0 && words >= numbers)
+        facts.kind = LineKind::words;
+    else
+        facts.kind = LineKind::other;
+    return facts;
+}
+
+// ASCII text from UTF-16: each unit past ASCII becomes one byte that counts
+// as a letter.
+std::string from_utf16(std::string_view bytes, bool big_endian)
+{
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned high = static_cast<unsigned char>(bytes[big_endian ? i : i + 1]);
+        const unsigned low = static_cast<unsigned char>(bytes[big_endian ? i + 1 : i]);
+        const unsigned unit = high << 8 | low;
+        text += static_cast<char>(unit < 0x80 ? unit : 0x80);
+    }
+    return text;
+}
+
+// UTF-16 without a mark, told by ASCII text's NUL bytes: the high byte of
+// nearly every unit is NUL and the low one is not.
+bool looks_like_utf16(std::string_view bytes, bool& big_endian)
+{
+    const std::size_t pairs = std::min(bytes.size(), UTF16_SAMPLE) / 2;
+    std::size_t little = 0, big = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const char first = bytes[2 * i], second = bytes[2 * i + 1];
+        little += first != 0 && second == 0;
+        big += first == 0 && second != 0;
+    }
+    if (pairs < 2)
+        return false;
+    big_endian = big * 4 >= pairs * 3;
+    return big_endian || little * 4 >= pairs * 3;
+}
+
+// The facts of the lines, gathered for the findings.
+struct LinesSeen {
+    long long first_numbers_line = 0;
+    LineSet header;
+    LineSet comments;
+    std::string comment_marks;
+    CauseFacts form;  // form_line 0 when every line of numbers reads as written
+    long thousands_items = -1;
+};
+
+void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
+{
+    CauseFacts& form = seen.form;
+    if (form.form_line == 0) {
+        form.form_line = line_number;
+        form.comma_readings = facts.comma_readings;
+    } else if (form.comma_readings == 0) {
+        form.comma_readings = facts.comma_readings;
+    } else if (facts.comma_readings != 0) {
+        // The readings that hold on every line; all of them where none does.
+        const unsigned common = form.comma_readings & facts.comma_readings;
+        form.comma_readings = common != 0 ? common : form.comma_readings | facts.comma_readings;
+    }
+    if (facts.comma_readings & COMMA_THOUSANDS) {
+        // Thousands separators give each line its count of numbers; where
+        // the counts differ, some commas may stand between numbers.
+        if (seen.thousands_items >= 0 && seen.thousands_items != facts.items)
+            form.comma_readings |= COMMA_BETWEEN;
+        seen.thousands_items = facts.items;
+    }
+    if (form.comma_example.empty())
+        form.comma_example = facts.comma_example.substr(0, EXAMPLE_MAX);
+    if (facts.d_exponent) {
+        form.d_exponent = true;
+        if (form.d_exponent_example.empty())
+            form.d_exponent_example = facts.d_exponent_example.substr(0, EXAMPLE_MAX);
+    }
+    for (const char s : facts.separators)
+        add_to_set(form.separators, SEPARATORS, s);
+}
+
+LinesSeen look_at_lines(std::string_view text, bool whole)
+{
+    LinesSeen seen;
+    if (!whole) {
+        // The last line may be cut: leave it.
+        const std::size_t end = text.rfind('\n');
+        text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    }
+    long long line_number = 0;
+    int form_lines = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const LineFacts facts = look_at_line(text.substr(at, end - at));
+        at = end + 1;
+        ++line_number;
+        const bool numbers_seen = seen.first_numbers_line != 0;
+        if (facts.kind == LineKind::blank)
+            continue;
+        if (facts.kind != LineKind::numbers && form_lines > 0)
+            break;
+        if (facts.kind == LineKind::comment) {
+            add_to_set(seen.comment_marks, COMMENT_MARKS, facts.comment_mark);
+            add_line(seen.comments, line_number);
+            if (numbers_seen)
+                break;  // reading stopped here, after numbers
+            continue;
+        }
+        if (facts.kind == LineKind::words && !numbers_seen) {
+            add_line(seen.header, line_number);
+            continue;
+        }
+        if (facts.kind != LineKind::numbers)
+            break;
+        if (!numbers_seen)
+            seen.first_numbers_line = line_number;
+        if (form_lines == 0 && facts.readable())
+            continue;
+        // A line of numbers that reading cannot take, or one after it.
+        add_form(seen, facts, line_number);
+        if (++form_lines == FORM_LINES_LOOKED_AT)
+            break;
+    }
+    return seen;
+}
+
+Finding cause(FindingKind kind, const CauseFacts& facts)
+{
+    Finding finding;
+    finding.kind = kind;
+    finding.misread = true;
+    finding.cause = facts;
+    return finding;
+}
+
+void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
+{
+    // Comments or words with no numbers after them: not a file of numbers
+    // with something added, so nothing to name.
+    if (seen.first_numbers_line == 0)
+        return;
+    CauseFacts facts;
+    facts.first_numbers_line = seen.first_numbers_line;
+    if (seen.header.count > 0) {
+        facts.lines = seen.header;
+        findings.push_back(cause(FindingKind::header, facts));
+    }
+    if (seen.comments.count > 0) {
+        facts.lines = seen.comments;
+        facts.comment_marks = seen.comment_marks;
+        findings.push_back(cause(FindingKind::comments, facts));
+    }
+    if (seen.form.form_line != 0)
+        findings.push_back(cause(FindingKind::number_form, seen.form));
+}
+
+}  // namespace
+
+bool is_number_item(std::string_view item)
+{
+    return scans_whole(std::string(item));
+}
+
+std::vector<Finding> find_causes(std::string_view head, bool whole)
+{
+    std::vector<Finding> findings;
+    CauseFacts encoding;
+    std::string utf16_text;
+    std::string_view text = head;
+    if (head.substr(0, 3) == "\xef\xbb\xbf") {
+        encoding.utf8_mark = true;
+        text.remove_prefix(3);
+    } else {
+        encoding.utf16_mark = head.substr(0, 2) == "\xff\xfe" || head.substr(0, 2) == "\xfe\xff";
+        if (encoding.utf16_mark)
+            encoding.big_endian = head[0] == '\xfe';
+        if (encoding.utf16_mark || looks_like_utf16(head, encoding.big_endian)) {
+            encoding.utf16 = true;
+            utf16_text = from_utf16(head.substr(encoding.utf16_mark ? 2 : 0), encoding.big_endian);
+            text = utf16_text;
+        }
+    }
+    if (encoding.utf8_mark || encoding.utf16)
+        findings.push_back(cause(FindingKind::encoding, encoding));
+    add_line_findings(look_at_lines(text, whole), findings);
+    return findings;
+}

@@ -1,0 +1,134 @@
+// What a run finds in its two inputs and in the pairs of their records,
+// beyond the console text: each finding as data, and its words.
+//
+// diagnose_reading runs as soon as an input is read, for what must be said
+// before the summaries: records past MAX_POINTS. diagnose_run runs once both
+// inputs are read and divided, with their streams still open: it reads a
+// file again from its start where a finding needs a line, a column or the
+// text there (an input that cannot be read again, a pipe, gets its
+// findings without them), and where a file was misread it looks at the
+// file's first 64 KiB for the cause. It finds, in this order for each
+// input, then for the pairs:
+//   - a first line of numbers that holds other than three;
+//   - a last record of one or two numbers;
+//   - text skipped within a record while reading went on ("NA", ".", "-");
+//   - where reading stopped before the end, or a file without records;
+//   - after either, the causes that the file's start shows: its encoding,
+//     a header, comments, and how its numbers are written, each with the
+//     change that makes the file read as meant, or every reading of a
+//     notation that reads more than one way;
+//   - files of unequal length, both read to their end and fully divided;
+//   - pairs of frequencies half a step or more apart;
+//   - the record of a sync error;
+//   - zero excitations.
+// A clean run has no findings. Nothing here writes: finding_text gives the
+// words, which the caller shows as "fravlin: NAME: TEXT" under the name of
+// the input the finding is filed under.
+//
+// run_status gives the exit status of a run that was carried out:
+// EXIT_SYNC_ERROR when the division stopped at a frequency mismatch,
+// otherwise EXIT_SUSPECT_INPUT when a finding shows numbers read that are
+// not the numbers meant, otherwise EXIT_COMPLETE.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "spectrum/spectrum.h"
+
+inline constexpr int EXIT_COMPLETE = 0;
+inline constexpr int EXIT_SYNC_ERROR = 2;
+inline constexpr int EXIT_SUSPECT_INPUT = 3;
+
+enum class FindingKind {
+    records_ignored,
+    first_line_count,
+    partial_record,
+    skipped_text,
+    reading_stopped,
+    no_records,  // reading stopped at text before the first record
+    no_numbers,  // the file holds nothing but white space
+    encoding,
+    header,
+    comments,
+    number_form,
+    unequal_lengths,
+    misaligned,
+    sync_error,
+    zero_excitation,
+};
+
+// Lines counted from 1; count 0 when there are none.
+struct LineSet {
+    long long first = 0;
+    long long last = 0;
+    long long count = 0;
+};
+
+// The ways in which commas between digits can be read.
+inline constexpr unsigned COMMA_DECIMAL = 1u << 0;    // a decimal comma: "1,5" is 1.5
+inline constexpr unsigned COMMA_THOUSANDS = 1u << 1;  // a thousands separator: "1,000.5"
+inline constexpr unsigned COMMA_BETWEEN = 1u << 2;    // between numbers: "10,20" is 10 and 20
+
+// What gives a number item that reads amiss its reading: an item skipped.
+enum class SkipSource {
+    unknown,
+    missing_mark,    // R's "NA"
+    missing_dot,     // SAS's "."
+    placeholder,     // a lone sign
+    cut_word,        // "nan" or "inf" cut short, or a word that begins like one
+    imaginary_unit,  // the "i" of a complex number written a+bi
+};
+
+// The cause facts, for the kinds encoding, header, comments and
+// number_form (see causes.cpp for how each is told).
+struct CauseFacts {
+    // encoding
+    bool utf8_mark = false;
+    bool utf16 = false;
+    bool big_endian = false;
+    bool utf16_mark = false;
+    // header and comments
+    LineSet lines;
+    long long first_numbers_line = 0;  // 0 when the head holds no line of numbers
+    std::string comment_marks;         // those seen, in the order "#%!"
+    // number_form: the first line of numbers written otherwise, and how
+    long long form_line = 0;
+    std::string separators;       // those seen between numbers, in the order ",;|:"
+    unsigned comma_readings = 0;  // COMMA_ bits: one alone means it is sure
+    bool d_exponent = false;
+    std::string comma_example;  // the first number with a comma, as written
+    std::string d_exponent_example;
+};
+
+struct Finding {
+    FindingKind kind = FindingKind::records_ignored;
+    int input = 0;         // the file it is filed under: 0 the response, 1 the excitation
+    bool misread = false;  // the numbers read are likely not those meant
+    long record = -1;      // index of the record concerned
+    // Where in that file: line 0 when it could not be read again.
+    long long line = 0;
+    long long column = 0;
+    std::string text;  // the bytes there, to the line's end or the item's
+    bool text_cut = false;
+    long long other_line = 0;  // pairs: the record's line in the other file
+    long count = 0;            // numbers, records, pairs or items
+    long total = 0;            // out of how many
+    double frequency[2] = {};  // pairs: the response's and the excitation's
+    int fields = 0;            // numbers of the record that were read
+    SkipSource source = SkipSource::unknown;
+    CauseFacts cause;
+};
+
+std::vector<Finding> diagnose_reading(const Input& input, int index);
+
+// `divided` is what divide_spectra returned: common_count, or the index of
+// the sync error.
+std::vector<Finding> diagnose_run(const Input& response, const Input& excitation, long common_count,
+                                  long divided);
+
+// The words after "NAME: ", "warning: ..." or "sync error ...".
+std::string finding_text(const Finding& finding, const std::string& response_name,
+                         const std::string& excitation_name);
+
+int run_status(const std::vector<Finding>& findings);

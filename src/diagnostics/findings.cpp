@@ -1,0 +1,252 @@
+// The findings of a run: each input as it was read, then the pairs of
+// records that the division handled.
+#include <cmath>
+
+#include "diagnostics/diagnostics_detail.h"
+
+namespace {
+
+// The facts about the pairs of records that the division handled.
+struct PairCheck {
+    long divided = 0;      // pairs divided: all, or those before the sync error
+    long sync_index = -1;  // -1 when the division was complete
+    long misaligned = 0;
+    long first_misaligned = -1;
+    long zero_excitations = 0;
+    long first_zero = -1;
+};
+
+// Two frequencies that pass the sync test yet lie half a step or more
+// apart pair a record with another bin's. The step is the response's
+// spacing at that index; a repeated frequency or a single record gives
+// none to judge by. The difference is doubled rather than the step halved:
+// half a step of one or two subnormal units rounds to 0.
+bool misaligned(const Spectrum& response, const Spectrum& excitation, long j)
+{
+    const double* f = response.frequency;
+    const double step = j + 1 < response.count ? std::fabs(f[j + 1] - f[j])
+                        : j > 0                ? std::fabs(f[j] - f[j - 1])
+                                               : 0.0;
+    return step > 0.0 && std::isfinite(step)
+           && 2 * std::fabs(f[j] - excitation.frequency[j]) >= step;
+}
+
+PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long count,
+                      long divided)
+{
+    PairCheck check;
+    check.divided = divided;
+    check.sync_index = divided < count ? divided : -1;
+    for (long j = 0; j < divided; ++j) {
+        if (misaligned(response, excitation, j) && check.misaligned++ == 0)
+            check.first_misaligned = j;
+        if (excitation.real[j] == 0.0 && excitation.imaginary[j] == 0.0
+            && check.zero_excitations++ == 0)
+            check.first_zero = j;
+    }
+    return check;
+}
+
+// Items skipped within records while reading went on. A mismatch before the
+// last record is one: the next record was read after it. So is one in the
+// last record when the reading then met the end of the file, as the
+// mismatch consumed the text up to it. One in the last record before a stop
+// may have consumed nothing; the stop tells of it.
+long skipped_items(const ReadOutcome& outcome)
+{
+    return outcome.mismatches - (outcome.last_record_mismatched && outcome.stopped_at_text ? 1 : 0);
+}
+
+// Where a skipped item likely comes from, by its text.
+SkipSource skip_source(std::string_view text)
+{
+    if (text == "NA")
+        return SkipSource::missing_mark;
+    if (text == ".")
+        return SkipSource::missing_dot;
+    if (text == "-" || text == "+")
+        return SkipSource::placeholder;
+    if (text == "i" || text == "I")
+        return SkipSource::imaginary_unit;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    if (!text.empty() && std::string_view("nNiI").find(text[0]) != std::string_view::npos)
+        return SkipSource::cut_word;
+    return SkipSource::unknown;
+}
+
+Located locate_input(const Input& input, const PairCheck& check, bool excitation)
+{
+    const ReadOutcome& outcome = input.outcome;
+    LineQuery query;
+    query.count = input.spectrum.count;
+    query.stop = outcome.stopped_at_text;
+    query.head = outcome.stopped_at_text;
+    if (outcome.last_record_fields == 1 || outcome.last_record_fields == 2)
+        query.partial_record = query.count - 1;
+    if (skipped_items(outcome) > 0) {
+        query.skip_record = outcome.first_mismatch_record;
+        query.skip_field = outcome.first_mismatch_field;
+    }
+    query.sync_record = check.sync_index;
+    query.misaligned_record = check.first_misaligned;
+    if (excitation)
+        query.zero_record = check.first_zero;
+    return locate(input.stream.get(), query, DEFAULT_CHUNK_SIZE);
+}
+
+Finding finding(FindingKind kind, int input, bool misread)
+{
+    Finding found;
+    found.kind = kind;
+    found.input = input;
+    found.misread = misread;
+    return found;
+}
+
+Finding at_place(FindingKind kind, int input, const Place& place)
+{
+    Finding found = finding(kind, input, true);
+    found.line = place.line;
+    found.column = place.column;
+    found.text = place.text;
+    found.text_cut = place.text_cut;
+    return found;
+}
+
+void add_reading_findings(const Input& input, int index, const Located& at,
+                          std::vector<Finding>& findings)
+{
+    const long count = input.spectrum.count;
+    const ReadOutcome& outcome = input.outcome;
+    const bool stopped = outcome.stopped_at_text;
+    if (at.known && at.first_numbers_line != 0 && at.first_numbers_count != 3
+        && !(stopped && at.stop.line == at.first_numbers_line)
+        && (at.first_numbers_count > 3 || at.numbers_after_first_line)) {
+        Finding found = finding(FindingKind::first_line_count, index, false);
+        found.line = at.first_numbers_line;
+        found.count = at.first_numbers_count;
+        findings.push_back(found);
+    }
+    const long skipped = skipped_items(outcome);
+    if (skipped > 0) {
+        Finding found = at_place(FindingKind::skipped_text, index, at.skip);
+        found.record = outcome.first_mismatch_record;
+        found.count = skipped;
+        found.total = count;
+        found.fields = outcome.first_mismatch_field;
+        found.frequency[0] = input.spectrum.frequency[found.record];
+        found.source = at.known ? skip_source(at.skip.text) : SkipSource::unknown;
+        findings.push_back(found);
+    }
+    const int fields = outcome.last_record_fields;
+    const bool last_skipped = outcome.last_record_mismatched && !outcome.stopped_at_text;
+    if (count > 0 && (fields == 1 || fields == 2) && !last_skipped) {
+        Finding found = finding(FindingKind::partial_record, index, false);
+        found.record = count - 1;
+        found.line = at.partial_line;
+        found.fields = fields;
+        findings.push_back(found);
+    }
+    if (count == 0 && !stopped)
+        findings.push_back(finding(FindingKind::no_numbers, index, true));
+    if (stopped) {
+        Finding found = at_place(
+            count == 0 ? FindingKind::no_records : FindingKind::reading_stopped, index, at.stop);
+        found.count = count;
+        findings.push_back(found);
+    }
+    if (stopped && at.known) {
+        for (Finding& cause : find_causes(at.head, at.head_whole)) {
+            cause.input = index;
+            findings.push_back(cause);
+        }
+    }
+}
+
+Finding pair_finding(FindingKind kind, const Input& response, const Input& excitation, long j,
+                     long long response_line, long long excitation_line)
+{
+    Finding found = finding(kind, 1, kind == FindingKind::misaligned);
+    found.record = j;
+    found.line = excitation_line;
+    found.other_line = response_line;
+    found.frequency[0] = response.spectrum.frequency[j];
+    found.frequency[1] = excitation.spectrum.frequency[j];
+    return found;
+}
+
+}  // namespace
+
+std::vector<Finding> diagnose_reading(const Input& input, int index)
+{
+    std::vector<Finding> findings;
+    if (input.outcome.records_ignored) {
+        Finding found = finding(FindingKind::records_ignored, index, false);
+        found.count = MAX_POINTS;
+        findings.push_back(found);
+    }
+    return findings;
+}
+
+std::vector<Finding> diagnose_run(const Input& response, const Input& excitation, long common_count,
+                                  long divided)
+{
+    const PairCheck check =
+        check_pairs(response.spectrum, excitation.spectrum, common_count, divided);
+    const Located response_at = locate_input(response, check, false);
+    const Located excitation_at = locate_input(excitation, check, true);
+
+    std::vector<Finding> findings;
+    add_reading_findings(response, 0, response_at, findings);
+    add_reading_findings(excitation, 1, excitation_at, findings);
+
+    const Input* inputs[2] = {&response, &excitation};
+    const bool read_whole = !response.outcome.stopped_at_text && !excitation.outcome.stopped_at_text
+                            && !response.outcome.records_ignored
+                            && !excitation.outcome.records_ignored;
+    // Where a file has no records, its warning says why.
+    if (read_whole && divided == common_count && common_count > 0
+        && response.spectrum.count != excitation.spectrum.count) {
+        const int longer = response.spectrum.count > excitation.spectrum.count ? 0 : 1;
+        const Spectrum& spectrum = inputs[longer]->spectrum;
+        Finding found = finding(FindingKind::unequal_lengths, longer, false);
+        found.record = common_count;
+        found.count = spectrum.count - common_count;
+        found.total = spectrum.count;
+        found.frequency[0] = spectrum.frequency[common_count];
+        found.frequency[1] = spectrum.frequency[spectrum.count - 1];
+        findings.push_back(found);
+    }
+    if (check.misaligned > 0) {
+        Finding found =
+            pair_finding(FindingKind::misaligned, response, excitation, check.first_misaligned,
+                         response_at.misaligned_line, excitation_at.misaligned_line);
+        found.count = check.misaligned;
+        found.total = check.divided;
+        findings.push_back(found);
+    }
+    if (check.sync_index >= 0)
+        findings.push_back(pair_finding(FindingKind::sync_error, response, excitation,
+                                        check.sync_index, response_at.sync_line,
+                                        excitation_at.sync_line));
+    if (check.zero_excitations > 0) {
+        Finding found = pair_finding(FindingKind::zero_excitation, response, excitation,
+                                     check.first_zero, 0, excitation_at.zero_line);
+        found.count = check.zero_excitations;
+        findings.push_back(found);
+    }
+    return findings;
+}
+
+int run_status(const std::vector<Finding>& findings)
+{
+    int status = EXIT_COMPLETE;
+    for (const Finding& found : findings) {
+        if (found.kind == FindingKind::sync_error)
+            return EXIT_SYNC_ERROR;
+        if (found.misread)
+            status = EXIT_SUSPECT_INPUT;
+    }
+    return status;
+}

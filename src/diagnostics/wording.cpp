@@ -1,0 +1,356 @@
+// The words of every finding: what was found, where, and what to change.
+#include <charconv>
+
+#include "diagnostics/diagnostics_detail.h"
+#include "text/escape.h"
+
+namespace {
+
+std::string number(long long count)
+{
+    return std::to_string(count);
+}
+
+// "1 record", "2 records".
+std::string counted(long long count, const char* one, const char* many)
+{
+    return number(count) + " " + (count == 1 ? one : many);
+}
+
+std::string records(long long count)
+{
+    return counted(count, "record", "records");
+}
+
+// The shortest text that reads back as the same double.
+std::string frequency_text(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string quoted(const Finding& found)
+{
+    return quoted_text(found.text, found.text_cut);
+}
+
+// "on line 5 of NAME", or "in NAME" when the file could not be read again.
+std::string place(long long line, const std::string& name)
+{
+    return line == 0 ? "in " + name : "on line " + number(line) + " of " + name;
+}
+
+// Where reading stopped, and what stands there when the file could be read
+// again.
+std::string stop_place(const Finding& found)
+{
+    if (found.line == 0)
+        return " at something that is not a number";
+    return " at line " + number(found.line) + ", column " + number(found.column) + ", at "
+           + quoted(found) + ", which is not a number";
+}
+
+// "line 4" or "lines 1 to 3", or "3 lines, the first line 2," where they
+// are not one run; `plural` tells which verb follows.
+std::string lines_text(const LineSet& lines, bool& plural)
+{
+    plural = lines.count > 1;
+    if (lines.count == 1)
+        return "line " + number(lines.first);
+    if (lines.last - lines.first + 1 == lines.count)
+        return "lines " + number(lines.first) + " to " + number(lines.last);
+    return number(lines.count) + " lines, the first line " + number(lines.first) + ",";
+}
+
+// "a", "a and b", "a, b and c"; `last` joins the last two.
+std::string listed(const std::vector<std::string>& items, const char* last = " and ")
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? last : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// "\"#\"" or "\"#\" or \"%\"".
+std::string marks_text(const std::string& marks)
+{
+    std::vector<std::string> shown;
+    for (const char mark : marks)
+        shown.push_back(std::string("\"") + mark + '"');
+    return listed(shown, " or ");
+}
+
+const char* separator_name(char c)
+{
+    switch (c) {
+    case ',':
+        return "comma";
+    case ';':
+        return "semicolon";
+    case '|':
+        return "bar";
+    default:
+        return "colon";
+    }
+}
+
+std::string encoding_text(const CauseFacts& cause)
+{
+    const std::string save_as =
+        "save it as ANSI or as UTF-8 without a byte-order mark, e.g. with Notepad's \"Save "
+        "as\" and the encoding \"ANSI\"";
+    if (cause.utf8_mark)
+        return "warning: the file starts with a UTF-8 byte-order mark, an invisible character "
+               "that is not part of a number; "
+               + save_as;
+    const std::string form = std::string("warning: the file is UTF-16 (")
+                             + (cause.big_endian ? "big" : "little") + " endian, "
+                             + (cause.utf16_mark ? "with" : "without") + " a byte-order mark)";
+    if (cause.utf16_mark && !cause.big_endian)
+        return form
+               + ", as Windows PowerShell's \">\" writes it; write it as ASCII instead, with "
+                 "\"COMMAND | Out-File -Encoding ascii FILE\" in place of \"COMMAND > FILE\"";
+    return form + ", two bytes to a character; " + save_as;
+}
+
+std::string header_text(const CauseFacts& cause)
+{
+    bool plural;
+    const std::string lines = lines_text(cause.lines, plural);
+    return "warning: " + lines + (plural ? " hold" : " holds")
+           + " words, not numbers, before the first numbers (line "
+           + number(cause.first_numbers_line) + "): a title or column titles; delete "
+           + (plural ? "them" : "it") + ", as the file must hold numbers only";
+}
+
+std::string comments_text(const CauseFacts& cause)
+{
+    bool plural;
+    const std::string lines = lines_text(cause.lines, plural);
+    return "warning: " + lines
+           + (plural ? " are comments (starting with " : " is a comment (starting with ")
+           + marks_text(cause.comment_marks) + "), which the file cannot hold; delete "
+           + (plural ? "them" : "it");
+}
+
+std::string replaced(std::string text, char from, const char* to)
+{
+    std::string result;
+    for (const char c : text)
+        result += c == from ? std::string(to) : std::string(1, c);
+    return result;
+}
+
+// Each reading of commas that can be read more than one way, with the
+// example as it reads then and the change that makes the file read so.
+std::string comma_readings_text(const CauseFacts& cause)
+{
+    const std::string& example = cause.comma_example;
+    std::vector<std::string> readings, changes;
+    if (cause.comma_readings & COMMA_THOUSANDS) {
+        readings.push_back(
+            replaced(example, ',', "") + " if "
+            + (example.find(',') != example.rfind(',') ? "its commas are" : "its comma is")
+            + " a thousands separator");
+        changes.push_back("delete each comma within a number");
+    }
+    if (cause.comma_readings & COMMA_DECIMAL) {
+        readings.push_back(replaced(example, ',', ".") + " if its comma is a decimal comma");
+        changes.push_back("replace each decimal comma by a point");
+    }
+    if (cause.comma_readings & COMMA_BETWEEN) {
+        std::string pieces = replaced(example, ',', "\n");
+        std::vector<std::string> numbers;
+        for (std::size_t at = 0; at <= pieces.size();) {
+            std::size_t end = pieces.find('\n', at);
+            if (end == std::string::npos)
+                end = pieces.size();
+            numbers.push_back(pieces.substr(at, end - at));
+            at = end + 1;
+        }
+        readings.push_back(listed(numbers) + " if "
+                           + (numbers.size() > 2 ? "its commas stand" : "its comma stands")
+                           + " between numbers");
+        changes.push_back("replace each comma between numbers by a blank");
+    }
+    const char* ways = readings.size() == 3 ? "three" : "two";
+    return std::string("commas that can be read ") + ways + " ways: \"" + example + "\" is "
+           + listed(readings, ", or ") + "; then " + listed(changes, ", or ")
+           + "; the count of numbers on a line and the step from one frequency to the next "
+             "tell which is meant";
+}
+
+bool sure(unsigned readings, unsigned reading)
+{
+    return readings == reading;
+}
+
+std::string number_form_text(const CauseFacts& cause)
+{
+    const unsigned readings = cause.comma_readings;
+    std::vector<std::string> facts, replacements;
+    if (sure(readings, COMMA_DECIMAL)) {
+        facts.push_back("decimal commas (\"" + cause.comma_example + "\")");
+        replacements.push_back("each decimal comma by a point");
+    }
+    if (sure(readings, COMMA_THOUSANDS))
+        facts.push_back("commas as thousands separators (\"" + cause.comma_example + "\")");
+    if (!cause.separators.empty()) {
+        std::vector<std::string> names, shown;
+        for (const char s : cause.separators) {
+            names.push_back(separator_name(s));
+            shown.push_back(std::string(separator_name(s)) + "s (\"" + s + "\")");
+        }
+        facts.push_back(listed(shown) + " between them");
+        replacements.push_back("each " + listed(names) + " between numbers by a blank");
+    }
+    if (cause.d_exponent) {
+        facts.push_back("Fortran's \"D\" exponent (\"" + cause.d_exponent_example + "\")");
+        replacements.push_back("the \"D\" of each exponent by \"E\"");
+    }
+    const bool ambiguous = readings != 0 && (readings & (readings - 1)) != 0;
+    std::string text = "warning: line " + number(cause.form_line) + " holds numbers";
+    if (!facts.empty()) {
+        for (std::size_t i = 1; i < facts.size(); ++i)
+            facts[i] = std::string("with ").append(facts[i]);
+        text += " with " + listed(facts) + ";";
+        std::vector<std::string> changes;
+        if (!replacements.empty())
+            changes.push_back("replace " + listed(replacements));
+        if (sure(readings, COMMA_THOUSANDS))
+            changes.push_back("delete each comma within a number");
+        text += ' ';
+        text += listed(changes);
+        if (ambiguous)
+            text += "; it also holds ";
+    } else {
+        text += " with ";
+    }
+    if (ambiguous)
+        text += comma_readings_text(cause);
+    return text;
+}
+
+std::string skipped_text(const Finding& found)
+{
+    const long record = found.record + 1;
+    std::string text = "warning: ";
+    text += found.line == 0 ? std::string("an item that is not a number")
+                            : quoted(found) + " on line " + number(found.line) + ", column "
+                                  + number(found.column) + ",";
+    text += found.line == 0 ? " was skipped" : " is not a number and was skipped";
+    text +=
+        ", so record " + number(record) + " (frequency " + frequency_text(found.frequency[0]) + ")";
+    if (found.fields == 1) {
+        text += " holds only 1 number: its real and imaginary parts were taken as 0";
+        if (record < found.total)
+            text +=
+                ", and every record after it is assembled from the wrong numbers, as the "
+                "record's third number begins record "
+                + number(record + 1);
+    } else {
+        text += " holds only 2 numbers: its imaginary part was taken as 0";
+        if (record < found.total)
+            text += ", and the records after it are read as written";
+    }
+    const std::string line = found.line == 0 ? "its line" : "line " + number(found.line);
+    const std::string missing = ": write a number in its place, or delete " + line;
+    switch (found.source) {
+    case SkipSource::missing_mark:
+        text += "; \"NA\" is R's mark of a missing value" + missing;
+        break;
+    case SkipSource::missing_dot:
+        text += "; \".\" is SAS's mark of a missing value" + missing;
+        break;
+    case SkipSource::placeholder:
+        text += "; a lone sign marks a missing value" + missing;
+        break;
+    case SkipSource::cut_word:
+        text += "; it begins like \"nan\" or \"inf\" but is neither" + missing;
+        break;
+    case SkipSource::imaginary_unit:
+        text +=
+            "; it is the \"i\" of a complex number written as a+bi: write each complex "
+            "number as two numbers, its real and its imaginary part";
+        break;
+    case SkipSource::unknown:
+        text += "; write a number in its place";
+        break;
+    }
+    if (found.count > 1)
+        text += "; " + counted(found.count - 1, "more item was", "more items were")
+                + " skipped after it";
+    return text;
+}
+
+}  // namespace
+
+std::string finding_text(const Finding& found, const std::string& response_name,
+                         const std::string& excitation_name)
+{
+    const std::string& name = found.input == 0 ? response_name : excitation_name;
+    const std::string& other_name = found.input == 0 ? excitation_name : response_name;
+    switch (found.kind) {
+    case FindingKind::records_ignored:
+        return "warning: the records after the first " + number(found.count) + " were ignored";
+    case FindingKind::first_line_count:
+        return "warning: line " + number(found.line) + ", the first with numbers, holds "
+               + counted(found.count, "number", "numbers")
+               + "; records are taken three numbers at a time regardless of lines";
+    case FindingKind::partial_record:
+        return "warning: the last record"
+               + (found.line == 0 ? std::string() : ", on line " + number(found.line) + ",")
+               + (found.fields == 1 ? " holds only 1 number; its real and imaginary parts were"
+                                    : " holds only 2 numbers; its imaginary part was")
+               + " taken as 0";
+    case FindingKind::skipped_text:
+        return skipped_text(found);
+    case FindingKind::reading_stopped:
+        return "warning: reading stopped after " + records(found.count) + stop_place(found)
+               + "; the rest of the file was not read";
+    case FindingKind::no_records:
+        return "warning: no records: reading stopped" + stop_place(found);
+    case FindingKind::no_numbers:
+        return "warning: no records: the file holds no numbers";
+    case FindingKind::encoding:
+        return encoding_text(found.cause);
+    case FindingKind::header:
+        return header_text(found.cause);
+    case FindingKind::comments:
+        return comments_text(found.cause);
+    case FindingKind::number_form:
+        return number_form_text(found.cause);
+    case FindingKind::unequal_lengths:
+        return "warning: " + name + " has " + records(found.total) + " and " + other_name + " "
+               + number(found.record) + ": "
+               + (found.count == 1 ? "the last record of " + name + " (frequency "
+                                         + frequency_text(found.frequency[0]) + ") was"
+                                   : "the last " + records(found.count) + " of " + name
+                                         + " (frequencies " + frequency_text(found.frequency[0])
+                                         + " to " + frequency_text(found.frequency[1]) + ") were")
+               + " not divided";
+    case FindingKind::misaligned:
+        return "warning: " + number(found.count) + " of " + number(found.total)
+               + " pairs of frequencies lie half a frequency step or more apart, so records are"
+                 " likely paired with another bin's; the first is record "
+               + number(found.record + 1) + ": " + frequency_text(found.frequency[0]) + " "
+               + place(found.other_line, response_name) + ", "
+               + frequency_text(found.frequency[1]) + " " + place(found.line, excitation_name);
+    case FindingKind::sync_error:
+        return "sync error at record " + number(found.record + 1) + ": "
+               + frequency_text(found.frequency[0]) + " " + place(found.other_line, response_name)
+               + ", " + frequency_text(found.frequency[1]) + " "
+               + place(found.line, excitation_name) + ", more than 1 apart; the result files hold "
+               + (found.record == 0 ? std::string("no records")
+                                    : "only the " + records(found.record) + " before it");
+    case FindingKind::zero_excitation:
+        return "warning: the excitation is 0 at " + records(found.count) + ", the first at record "
+               + number(found.record + 1) + " (frequency " + frequency_text(found.frequency[1])
+               + (found.line == 0 ? std::string() : ", line " + number(found.line))
+               + "); the result lines there hold inf or nan";
+    }
+    return {};
+}
