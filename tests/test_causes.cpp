@@ -38,6 +38,14 @@ std::string utf16(const std::string& ascii, bool big_endian, bool mark)
     return bytes;
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 const std::string DATA =
     "0.000000000e+00 -3.093750000e-01 1.250000000e-01\r\n"
     "2.500000000e-01 -2.968750000e-01 1.171875000e-01\r\n";
@@ -150,6 +158,19 @@ const CauseCase CASES[] = {
     {"a lone line after the first one read amiss", "1;2;3\n# c\n", CAUSE_SEPARATORS},
     {"a last line without its end", "0 1 0\n0.25 1,5", CAUSE_COMMA_READINGS},
     {"a last line cut by the head", "0 1 0\n0.25 1,5", 0, false},
+    // The edges of a word, and of the sample that tells UTF-16.
+    {"a title of capitals", "A\n1 2 3\n", CAUSE_HEADER},
+    {"a line of asterisks", "*** ***\n1 2 3\n", 0},
+    {"UTF-16 in the first 1024 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 74).substr(0, 512), false, false) + repeated("1 2 3\n", 200),
+     CAUSE_UTF16},
+    {"UTF-16 in the first 600 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 43).substr(0, 300), false, false) + repeated("1 2 3\n", 200), 0},
+    // Thousands separators, sure where the line holds a decimal point.
+    {"thousands separators between blanks", "1,000.5  -7.95  6.27\n", CAUSE_THOUSANDS},
+    {"thousands separators between tabs", "1,000\t-7.95\t6.27\n", CAUSE_THOUSANDS},
+    {"a leading 0 is no group of thousands", "0;0,004;-0,250\n",
+     CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA},
     // What has no cause: the position warning says it all.
     {"words after the data", "0 1 0\n0.25 2 0\n\t\"end\" of data\xff\xc3\xa9\r\n", 0},
     {"a stray letter in a record", "0 1 0\n0.25 x 0\n0.5 1 0\n", 0},

@@ -1,1 +1,485 @@
-// placeholder
+// The findings of a run as data, from inputs read as the program reads
+// them: skipped items, unequal lengths, the exit status, and the fixes
+// that the causes name, each applied to its file as printed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "diagnostics/diagnostics_detail.h"
+
+namespace {
+
+std::FILE* open_text(const std::string& text)
+{
+    // fmemopen refuses a size of 0.
+    std::FILE* file =
+        text.empty() ? std::tmpfile() : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (file == nullptr)
+        std::abort();
+    return file;
+}
+
+// An input read from `text`, which must outlive it.
+Input read_input(const std::string& name, const std::string& text)
+{
+    Input input;
+    input.name = name;
+    input.stream.reset(open_text(text));
+    input.spectrum = make_spectrum();
+    input.outcome = read_spectrum(input.stream.get(), input.spectrum);
+    return input;
+}
+
+struct InputPair {
+    std::string response_text;
+    std::string excitation_text;
+    Input response;
+    Input excitation;
+    std::vector<Finding> findings;
+
+    InputPair(std::string response_bytes, std::string excitation_bytes)
+        : response_text(std::move(response_bytes)), excitation_text(std::move(excitation_bytes))
+    {
+        response = read_input("r.txt", response_text);
+        excitation = read_input("e.txt", excitation_text);
+        const long common = std::min(response.spectrum.count, excitation.spectrum.count);
+        // Where the division would stop: the first frequencies more than 1
+        // apart.
+        long divided = 0;
+        while (divided < common
+               && !(std::fabs(response.spectrum.frequency[divided]
+                              - excitation.spectrum.frequency[divided])
+                    > 1.0))
+            ++divided;
+        findings = diagnose_run(response, excitation, common, divided);
+    }
+
+    std::vector<FindingKind> kinds() const
+    {
+        std::vector<FindingKind> all;
+        for (const Finding& found : findings)
+            all.push_back(found.kind);
+        return all;
+    }
+
+    const Finding* find(FindingKind kind) const
+    {
+        for (const Finding& found : findings)
+            if (found.kind == kind)
+                return &found;
+        return nullptr;
+    }
+
+    std::string words(FindingKind kind) const
+    {
+        const Finding* found = find(kind);
+        return found == nullptr ? "" : finding_text(*found, "r.txt", "e.txt");
+    }
+};
+
+std::string lines_of(int count, double step = 0.25)
+{
+    std::string text;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%g %d 0\n", i * step, 1 + i);
+        text += line;
+    }
+    return text;
+}
+
+using K = FindingKind;
+
+struct SkipCase {
+    const char* title;
+    std::string response;
+    long record;  // index of the first skipped item's record
+    int fields;   // numbers of that record read
+    long long line;
+    long long column;
+    const char* text;
+    SkipSource source;
+    long count;
+    std::vector<FindingKind> kinds;  // every finding of the file, in order
+    std::vector<FindingKind> pairs = {};
+};
+
+// clang-format off
+const SkipCase SKIPS[] = {
+    {"R's NA in the third place", "0 1 2\n0.25 -6.6 NA\n0.5 1 2\n", 1, 2, 2, 11, "NA",
+     SkipSource::missing_mark, 1, {K::skipped_text}},
+    {"R's NA in the second place shifts the records after it", "0 1 2\n0.25 NA 2\n0.5 1 2\n",
+     1, 1, 2, 6, "NA", SkipSource::missing_mark, 1, {K::skipped_text, K::partial_record},
+     {K::zero_excitation}},
+    {"SAS's dot", "0 1 2\n0.25 . 2\n0.5 1 2\n", 1, 1, 2, 6, ".", SkipSource::missing_dot, 1,
+     {K::skipped_text, K::partial_record}, {K::zero_excitation}},
+    {"a lone minus", "0 1 2\n0.25 1 -\n0.5 1 2\n", 1, 2, 2, 8, "-", SkipSource::placeholder, 1,
+     {K::skipped_text}},
+    {"an unfinished infinity", "0 1 2\n0.25 1 infin\n0.5 1 2\n", 1, 2, 2, 8, "infin",
+     SkipSource::cut_word, 1, {K::skipped_text}},
+    {"the i of a+bi", "0 1 2+3i\n0.25 4 5\n", 1, 1, 1, 8, "i", SkipSource::imaginary_unit, 1,
+     {K::first_line_count, K::skipped_text}, {K::zero_excitation}},
+    {"a skipped item that ends the file", "0 1 2\n0.25 1 NA", 1, 2, 2, 8, "NA",
+     SkipSource::missing_mark, 1, {K::skipped_text}},
+    {"two skipped items: the first is named, with the count", "0 NA 2 5\n0.25 1 -\n0.5 1 2\n", 0,
+     1, 1, 3, "NA", SkipSource::missing_mark, 2, {K::skipped_text}, {K::zero_excitation}},
+    {"a point after a sign", "0 1 2\n0.25 1 -.\n0.5 1 2\n", 1, 2, 2, 8, "-.",
+     SkipSource::unknown, 1, {K::skipped_text}},
+};
+// clang-format on
+
+TEST(Findings, SkippedItemsAreNamedWithTheirPlaceAndSource)
+{
+    for (const SkipCase& c : SKIPS) {
+        SCOPED_TRACE(c.title);
+        InputPair run(c.response, c.response);
+        const Finding* skip = run.find(K::skipped_text);
+        ASSERT_NE(skip, nullptr);
+        EXPECT_EQ(skip->input, 0);
+        EXPECT_TRUE(skip->misread);
+        EXPECT_EQ(skip->record, c.record);
+        EXPECT_EQ(skip->fields, c.fields);
+        EXPECT_EQ(skip->line, c.line);
+        EXPECT_EQ(skip->column, c.column);
+        EXPECT_EQ(skip->text, c.text);
+        EXPECT_EQ(skip->source, c.source);
+        EXPECT_EQ(skip->count, c.count);
+        // The excitation is the same file: the same findings under its name.
+        std::vector<FindingKind> all = c.kinds;
+        all.insert(all.end(), c.kinds.begin(), c.kinds.end());
+        all.insert(all.end(), c.pairs.begin(), c.pairs.end());
+        EXPECT_EQ(run.kinds(), all);
+        EXPECT_EQ(run_status(run.findings), EXIT_SUSPECT_INPUT);
+    }
+}
+
+TEST(Findings, WhatIsNoSkippedItem)
+{
+    const struct {
+        const char* title;
+        std::string response;
+        std::vector<FindingKind> kinds;
+    } cases[] = {
+        // The last record's mismatch before a stop may have consumed
+        // nothing: the stop names the place.
+        {"a letter in the last record",
+         "0 1 2\n0.25 x 2\n",
+         {K::partial_record, K::reading_stopped}},
+        {"a sign before a letter", "0 1 2\n0.25 - x\n", {K::partial_record, K::reading_stopped}},
+        {"a last record of two numbers", "0 1 2\n0.25 1\n", {K::partial_record}},
+        {"numbers to the end", "0 1 2\n0.25 1 3\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        InputPair run(c.response, "0 1 2\n0.25 1 3\n");
+        EXPECT_EQ(run.kinds(), c.kinds);
+    }
+}
+
+TEST(Findings, TheWordsOfASkippedItem)
+{
+    EXPECT_EQ(InputPair("0 1 2\n0.25 -6.6 NA\n0.5 1 2\n", lines_of(3)).words(K::skipped_text),
+              "warning: \"NA\" on line 2, column 11, is not a number and was skipped, so record 2 "
+              "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0, and the "
+              "records after it are read as written; \"NA\" is R's mark of a missing value: write "
+              "a number in its place, or delete line 2");
+    EXPECT_EQ(InputPair("0 1 2\n0.25 . 2\n0.5 1 2\n4 5 6\n", lines_of(3)).words(K::skipped_text),
+              "warning: \".\" on line 2, column 6, is not a number and was skipped, so record 2 "
+              "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as "
+              "0, and every record after it is assembled from the wrong numbers, as the record's "
+              "third number begins record 3; \".\" is SAS's mark of a missing value: write a "
+              "number in its place, or delete line 2");
+    EXPECT_EQ(InputPair("0 1 2+3i\n0.25 4 5\n", lines_of(3)).words(K::skipped_text),
+              "warning: \"i\" on line 1, column 8, is not a number and was skipped, so record 2 "
+              "(frequency 3) holds only 1 number: its real and imaginary parts were taken as 0, "
+              "and every record after it is assembled from the wrong numbers, as the record's "
+              "third number begins record 3; it is the \"i\" of a complex number written as a+bi: "
+              "write each complex number as "
+              "two numbers, its real and its imaginary part");
+    EXPECT_EQ(InputPair("0 NA 2 5\n0.25 1 -\n0.5 1 2\n", lines_of(3)).words(K::skipped_text),
+              "warning: \"NA\" on line 1, column 3, is not a number and was skipped, so record 1 "
+              "(frequency 0) holds only 1 number: its real and imaginary parts were taken as 0, "
+              "and every record after it is assembled from the wrong numbers, as the record's "
+              "third number begins record 2; \"NA\" is R's mark of a missing value: write a "
+              "number in its place, or delete line 1; 1 more item was skipped after it");
+}
+
+TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)
+{
+    const struct {
+        const char* title;
+        std::string response;
+        std::string excitation;
+        int input;  // the longer, -1 when there is no such finding
+        long not_divided;
+        double first;
+        double last;
+    } cases[] = {
+        {"a longer response", lines_of(5), lines_of(3), 0, 2, 0.75, 1},
+        {"a longer excitation", lines_of(3), lines_of(5), 1, 2, 0.75, 1},
+        {"one record more", lines_of(4), lines_of(3), 0, 1, 0.75, 0.75},
+        {"equal lengths", lines_of(3), lines_of(3), -1, 0, 0, 0},
+        {"an excitation without records", lines_of(3), "", -1, 0, 0, 0},
+        {"a sync error", lines_of(5), lines_of(3, 1.5), -1, 0, 0, 0},
+        {"a file read only up to a comment", lines_of(5), lines_of(3) + "# end\n" + lines_of(2), -1,
+         0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        InputPair run(c.response, c.excitation);
+        const Finding* found = run.find(K::unequal_lengths);
+        if (c.input < 0) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->input, c.input);
+        EXPECT_FALSE(found->misread);
+        EXPECT_EQ(found->count, c.not_divided);
+        EXPECT_EQ(found->record, 3);
+        EXPECT_EQ(found->frequency[0], c.first);
+        EXPECT_EQ(found->frequency[1], c.last);
+        EXPECT_EQ(run_status(run.findings), EXIT_COMPLETE);
+    }
+    EXPECT_EQ(InputPair(lines_of(801), lines_of(400)).words(K::unequal_lengths),
+              "warning: r.txt has 801 records and e.txt 400: the last 401 records of r.txt "
+              "(frequencies 100 to 200) were not divided");
+    EXPECT_EQ(InputPair(lines_of(3), lines_of(4)).words(K::unequal_lengths),
+              "warning: e.txt has 4 records and r.txt 3: the last record of e.txt (frequency "
+              "0.75) was not divided");
+}
+
+TEST(Findings, TheExitStatusOfARunCarriedOut)
+{
+    const struct {
+        std::vector<std::pair<FindingKind, bool>> findings;  // kind, misread
+        int status;
+    } cases[] = {
+        {{}, EXIT_COMPLETE},
+        {{{K::partial_record, false}, {K::zero_excitation, false}}, EXIT_COMPLETE},
+        {{{K::partial_record, false}, {K::skipped_text, true}}, EXIT_SUSPECT_INPUT},
+        {{{K::skipped_text, true}, {K::sync_error, false}}, EXIT_SYNC_ERROR},
+        {{{K::sync_error, false}, {K::misaligned, true}}, EXIT_SYNC_ERROR},
+    };
+    for (const auto& c : cases) {
+        std::vector<Finding> findings;
+        for (const auto& [kind, misread] : c.findings) {
+            Finding found;
+            found.kind = kind;
+            found.misread = misread;
+            findings.push_back(found);
+        }
+        EXPECT_EQ(run_status(findings), c.status);
+    }
+}
+
+TEST(Findings, RecordsPastTheLimitAreToldAtOnce)
+{
+    Input input;
+    input.outcome.records_ignored = true;
+    const std::vector<Finding> findings = diagnose_reading(input, 1);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].input, 1);
+    EXPECT_EQ(finding_text(findings[0], "r.txt", "e.txt"), "warning: the records after the first "
+                                                               + std::to_string(MAX_POINTS)
+                                                               + " were ignored");
+    EXPECT_TRUE(diagnose_reading(Input{}, 0).empty());
+}
+
+// The fixes, applied to the file as a careful user applies the printed
+// words: each must give the numbers meant, in one round.
+
+std::string utf16(const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+bool digit_at(const std::string& text, std::size_t at)
+{
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+std::string delete_lines(const std::string& text, const LineSet& lines)
+{
+    std::string kept;
+    long long line = 1;
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        // Only whole runs are named by their ends; others by their first.
+        const bool named = lines.count == lines.last - lines.first + 1
+                               ? line >= lines.first && line <= lines.last
+                               : false;
+        if (!named)
+            kept += text.substr(at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
+// The change that the finding names, made to `text`; false when it names
+// no one change (a notation that reads more than one way).
+bool apply_fix(const Finding& found, std::string& text)
+{
+    const CauseFacts& cause = found.cause;
+    switch (found.kind) {
+    case K::encoding:
+        if (cause.utf8_mark) {
+            text.erase(0, 3);
+        } else {
+            std::string ascii;
+            for (std::size_t i = cause.utf16_mark ? 2 : 0; i + 1 < text.size(); i += 2)
+                ascii += text[cause.big_endian ? i + 1 : i];
+            text = ascii;
+        }
+        return true;
+    case K::header:
+    case K::comments:
+        text = delete_lines(text, cause.lines);
+        return true;
+    case K::number_form: {
+        const unsigned readings = cause.comma_readings;
+        if (readings != 0 && readings != COMMA_DECIMAL && readings != COMMA_THOUSANDS)
+            return false;
+        std::string fixed;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const bool within = c == ',' && i > 0 && digit_at(text, i - 1) && digit_at(text, i + 1);
+            if (within && readings == COMMA_DECIMAL)
+                fixed += '.';
+            else if (within && readings == COMMA_THOUSANDS)
+                continue;
+            else if (cause.separators.find(c) != std::string::npos)
+                fixed += ' ';
+            else if (cause.d_exponent && (c == 'D' || c == 'd'))
+                fixed += 'E';
+            else
+                fixed += c;
+        }
+        text = fixed;
+        return true;
+    }
+    default:
+        ADD_FAILURE() << "not a cause";
+        return false;
+    }
+}
+
+struct Record {
+    double frequency, real, imaginary;
+    bool operator==(const Record&) const = default;
+};
+
+std::vector<Record> records_of(const std::string& text)
+{
+    const Input input = read_input("r.txt", text);
+    EXPECT_FALSE(input.outcome.stopped_at_text) << text;
+    EXPECT_EQ(input.outcome.mismatches, 0) << text;
+    std::vector<Record> records;
+    const Spectrum& s = input.spectrum;
+    for (long i = 0; i < s.count; ++i)
+        records.push_back({s.frequency[i], s.real[i], s.imaginary[i]});
+    return records;
+}
+
+const std::vector<Record> MEANT = {{0.25, 1.5, -0.3}, {1000.5, 1.25, -0.5}};
+
+struct FixCase {
+    const char* title;
+    std::string bytes;
+    std::vector<Record> meant;
+};
+
+// clang-format off
+const FixCase FIXES[] = {
+    {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n0,25;1,5;-0,3\r\n1000,5;1,25;-0,5\r\n",
+     MEANT},
+    {"a spreadsheet's CSV UTF-8", "\xef\xbb\xbf" "f,re,im\r\n0.25,1.5,-0.3\r\n1000.5,1.25,-0.5\r\n",
+     MEANT},
+    {"PowerShell's \">\"", utf16("0.25 1.5 -0.3\r\n1000.5 1.25 -0.5\r\n"), MEANT},
+    {"thousands separators between blanks", "0.25  1.5  -0.3\n1,000.5  1.25  -0.5\n", MEANT},
+    {"thousands separators between tabs", "1,000\t-7.95\t6.27\n1,250\t-7.5\t6\n",
+     {{1000, -7.95, 6.27}, {1250, -7.5, 6}}},
+    {"thousands separators and commas between numbers", "0.25, 1.5, -0.3\n1,000.5, 1.25, -0.5\n",
+     MEANT},
+    {"decimal commas and commas between numbers", "0,25, 1,5, -0,3\n1000,5, 1,25, -0,5\n", MEANT},
+    {"Fortran's D exponents", " 2.5D-01  1.5D+00 -3.0D-01\n 1.0005D+03  1.25D+00 -5.0D-01\n", MEANT},
+    {"an Octave file", "# name: x\n# type: matrix\n 0.25 1.5 -0.3\n 1000.5 1.25 -0.5\n", MEANT},
+    {"a comment between the records", "0.25 1.5 -0.3\n# second sweep\n1000.5 1.25 -0.5\n", MEANT},
+    {"semicolons at the ends", "0.25;1.5;-0.3;\n1000.5;1.25;-0.5;\n", MEANT},
+    {"bars", "0.25|1.5|-0.3\n1000.5|1.25|-0.5\n", MEANT},
+    {"a header, comments and decimal commas in UTF-8 with its mark",
+     "\xef\xbb\xbf# by hand\n% and\nf;re;im\n\n0,25;1,5;-3,0D-01\n1000,5;1,25;-5,0D-01\n", MEANT},
+};
+// clang-format on
+
+TEST(Fixes, EachNamedFixGivesTheNumbersMeant)
+{
+    for (const FixCase& c : FIXES) {
+        SCOPED_TRACE(c.title);
+        InputPair run(c.bytes, "");
+        std::string fixed = c.bytes;
+        int causes = 0;
+        // The encoding first: the other changes are told of its text.
+        for (const Finding& found : run.findings) {
+            if (found.kind < K::encoding || found.kind > K::number_form)
+                continue;
+            ++causes;
+            EXPECT_TRUE(apply_fix(found, fixed)) << finding_text(found, "r.txt", "e.txt");
+        }
+        EXPECT_GT(causes, 0);
+        EXPECT_EQ(records_of(fixed), c.meant) << fixed;
+    }
+}
+
+// Where commas read more than one way, every reading is named, none as
+// the one fix, and the reading meant is among them.
+TEST(Fixes, CommasThatReadSeveralWaysGetEveryReadingAndNoOneFix)
+{
+    const struct {
+        const char* title;
+        std::string bytes;
+        unsigned readings;
+    } cases[] = {
+        {"groups of three between blanks", "1,000 2,500 3,750\n1,250 2,000 3,000\n",
+         COMMA_THOUSANDS | COMMA_DECIMAL},
+        {"a pair of whole numbers", "10,20\n", COMMA_DECIMAL | COMMA_BETWEEN},
+        {"one group of three alone", "1,000\n", COMMA_THOUSANDS | COMMA_DECIMAL | COMMA_BETWEEN},
+        {"groups of three alone", "100,250,300\n", COMMA_THOUSANDS | COMMA_BETWEEN},
+        {"groups with a fraction", "12,345,678.9\n", COMMA_THOUSANDS | COMMA_BETWEEN},
+        {"a decimal comma beside a point", "0 1 0\n0.25 1,5\n", COMMA_DECIMAL | COMMA_BETWEEN},
+        {"groups of three, then lines of other counts", "1,000 2 3\n1,250 2\n",
+         COMMA_THOUSANDS | COMMA_DECIMAL | COMMA_BETWEEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const InputPair run(c.bytes, "");
+        const Finding* form = run.find(K::number_form);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->cause.comma_readings, c.readings);
+        std::string text = c.bytes;
+        EXPECT_FALSE(apply_fix(*form, text));
+    }
+    EXPECT_EQ(InputPair("1,000\n", "").words(K::number_form),
+              "warning: line 1 holds numbers with commas that can be read three ways: \"1,000\" is "
+              "1000 if its comma is a thousands separator, 1.000 if its comma is a decimal comma, "
+              "or 1 and 000 if its comma stands between numbers; then delete each comma within a "
+              "number, replace each decimal comma by a point, or replace each comma between "
+              "numbers by a blank; the count of numbers on a line and the step from one frequency "
+              "to the next tell which is meant");
+    EXPECT_EQ(InputPair("0;1,000;2,500\n", "").words(K::number_form),
+              "warning: line 1 holds numbers with semicolons (\";\") between them; replace each "
+              "semicolon between numbers by a blank; it also holds commas that can be read two "
+              "ways: \"1,000\" is 1000 if its comma is a thousands separator, or 1.000 if its "
+              "comma is a decimal comma; then delete each comma within a number, or replace each "
+              "decimal comma by a point; the count of numbers on a line and the step from one "
+              "frequency to the next tell which is meant");
+}
+
+}  // namespace
