@@ -352,6 +352,28 @@ const WarningCase CASES[] = {
      "replace each decimal comma by a point, each semicolon between numbers by a blank "
      "and the \"D\" of each exponent by \"E\"\n",
      3, {0, 0, 0}, {0, 0, 0}, "", 0},
+    // Text skipped within a record while reading went on: a clean run
+    // before, with a wrong result line.
+    {"R's mark of a missing value", head(RESPONSE, 4) + "1.000000 5.000000 NA\n" + tail(RESPONSE, 5),
+     EXCITATION,
+     "fravlin: r.txt: warning: \"NA\" on line 5, column 19, is not a number and was skipped, so "
+     "record 5 (frequency 1) holds only 2 numbers: its imaginary part was taken as 0, and the "
+     "records after it are read as written; \"NA\" is R's mark of a missing value: write a number "
+     "in its place, or delete line 5\n",
+     3, TWELVE, TWELVE, "", 12},
+    // Told once as decimal commas, which would have made 2750 Hz 2.75 Hz.
+    {"a thousands separator", replaced(RESPONSE, "2.750000", "2,750.000000"), EXCITATION,
+     "fravlin: r.txt: warning: the last record, on line 12, holds only 1 number; its real and "
+     "imaginary parts were taken as 0\n"
+     "fravlin: r.txt: warning: reading stopped after 12 records at line 12, column 2, at "
+     "\",750.000000 12.000000 0.000000\", which is not a number; the rest of the file was not "
+     "read\n"
+     "fravlin: r.txt: warning: line 12 holds numbers with commas as thousands separators "
+     "(\"2,750.000000\"); delete each comma within a number\n"
+     "fravlin: e.txt: warning: 1 of 12 pairs of frequencies lie half a frequency step or more "
+     "apart, so records are likely paired with another bin's; the first is record 12: 2 on line 12 "
+     "of r.txt, 2.75 on line 12 of e.txt\n",
+     3, {12, 0, 2}, TWELVE, "", 12},
     // The most that two inputs with records can draw: four lines each, and
     // the three of the division.
     {"every warning at once", "0 1 0 0.25\n1 0 0.5 1 0\n0.75 1 0\n5 1\n# end\n",

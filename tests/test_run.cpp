@@ -559,6 +559,23 @@ TEST(Run, EndlessNameUnderAMemoryLimitIsRefused)
     EXPECT_EQ(run.out, OPENING + PRESS_ANY_KEY);
 }
 
+// Memory short for the spectra ends the run as every failure does: the
+// reason, the key prompt and the wait.
+TEST(Run, MemoryShortForTheSpectraEndsWithThePromptAndTheWait)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+#endif
+    if (WINDOWS_PROGRAM)
+        GTEST_SKIP() << "Wine needs more address space than the limit";
+    Fixture fixture(RESPONSE, EXCITATION);
+    const RunOptions options{.limits = {{RLIMIT_AS, 40 << 20}}};
+    const RunResult run = run_program(fixture.dir.path, "r.txt e.txt\n", options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fravlin: Cannot allocate memory\n");
+    EXPECT_EQ(run.out, PRESS_ANY_KEY);
+}
+
 TEST(Run, ReadErrorOnAnInputIsReported)
 {
     // Reading a process's own memory from offset 0 fails with EIO.
