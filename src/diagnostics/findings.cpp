@@ -68,9 +68,11 @@ SkipSource skip_source(std::string_view text)
         return SkipSource::placeholder;
     if (text == "i" || text == "I")
         return SkipSource::imaginary_unit;
+    // Past a sign, a skipped item that begins with neither a digit nor a
+    // point began the letters of "nan" or "inf".
     if (!text.empty() && (text[0] == '-' || text[0] == '+'))
         text.remove_prefix(1);
-    if (!text.empty() && std::string_view("nNiI").find(text[0]) != std::string_view::npos)
+    if (!text.empty() && !is_decimal_digit(static_cast<unsigned char>(text[0])) && text[0] != '.')
         return SkipSource::cut_word;
     return SkipSource::unknown;
 }

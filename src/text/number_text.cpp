@@ -1,9 +1,10 @@
 #include "text/number_text.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "text/number_scan.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ std::string non_finite_text(const char* format, double value)
             sign = *p;
     }
     int width = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+    for (; is_decimal_digit(*p); ++p)
         width = width * 10 + (*p - '0');
     if (*p == '.')
-        for (++p; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        for (++p; is_decimal_digit(*p); ++p) {
         }
     if (*p == 'l' || *p == 'L')
         ++p;
