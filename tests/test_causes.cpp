@@ -160,6 +160,8 @@ const CauseCase CASES[] = {
     {"a last line cut by the head", "0 1 0\n0.25 1,5", 0, false},
     // The edges of a word, and of the sample that tells UTF-16.
     {"a title of capitals", "A\n1 2 3\n", CAUSE_HEADER},
+    // "1e+" is a number to "%lf": 1, the whole item consumed.
+    {"column titles above an exponent without digits", "f re im\n1e+ 2 3\n", CAUSE_HEADER},
     {"a line of asterisks", "*** ***\n1 2 3\n", 0},
     {"UTF-16 in the first 1024 bytes, plain text after them",
      utf16(repeated("0 1 0\r\n", 74).substr(0, 512), false, false) + repeated("1 2 3\n", 200),
