@@ -159,10 +159,43 @@ bool TerminalRun::wait_for_stopped(bool stopped, int timeout_ms) const
     return false;
 }
 
+namespace {
+
+int queued_input(int terminal)
+{
+    // The terminal moves typed bytes to its input queue in the background;
+    // a poll waits until it has moved them.
+    pollfd ready{terminal, POLLIN, 0};
+    poll(&ready, 1, 0);
+    int queued = -1;
+    ioctl(terminal, FIONREAD, &queued);
+    return queued;
+}
+
+}  // namespace
+
+bool TerminalRun::wait_for_input_read(int timeout_ms) const
+{
+    for (int waited_us = 0; waited_us < timeout_ms * 1000; waited_us += 100) {
+        if (queued_input(slave) == 0)
+            return true;
+        usleep(100);
+    }
+    return false;
+}
+
 int TerminalRun::unread_input() const
 {
-    int queued = -1;
-    ioctl(slave, FIONREAD, &queued);
+    // With line editing on, as the program leaves it, the count leaves out
+    // a line not yet ended; without it every byte counts.
+    termios now{};
+    if (tcgetattr(slave, &now) != 0 || (now.c_lflag & ICANON) == 0)
+        return queued_input(slave);
+    termios single_keys = now;
+    single_keys.c_lflag &= static_cast<tcflag_t>(~ICANON);
+    tcsetattr(slave, TCSANOW, &single_keys);
+    const int queued = queued_input(slave);
+    tcsetattr(slave, TCSANOW, &now);
     return queued;
 }
 

@@ -77,7 +77,11 @@ struct TerminalRun {
     // Waits until the program is stopped (true) or running.
     bool wait_for_stopped(bool stopped, int timeout_ms = 20000) const;
 
-    // Bytes typed but not read by anyone.
+    // Waits until the program has read every byte typed so far: the
+    // terminal's input queue is empty. For a program that waits for keys.
+    bool wait_for_input_read(int timeout_ms = 20000) const;
+
+    // Bytes typed but not read by anyone, once the program has ended.
     int unread_input() const;
 
     void expect_settings_restored() const;

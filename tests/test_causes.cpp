@@ -11,17 +11,15 @@
 namespace {
 
 // The causes found, as bits, so that a case names exactly those it expects.
-enum CauseBit : unsigned {
-    CAUSE_UTF8_MARK = 1u << 0,
-    CAUSE_UTF16 = 1u << 1,
-    CAUSE_HEADER = 1u << 2,
-    CAUSE_COMMENTS = 1u << 3,
-    CAUSE_DECIMAL_COMMA = 1u << 4,  // the one reading of the commas
-    CAUSE_SEPARATORS = 1u << 5,
-    CAUSE_D_EXPONENT = 1u << 6,
-    CAUSE_THOUSANDS = 1u << 7,       // the one reading of the commas
-    CAUSE_COMMA_READINGS = 1u << 8,  // commas that read more than one way
-};
+constexpr unsigned CAUSE_UTF8_MARK = 1u << 0;
+constexpr unsigned CAUSE_UTF16 = 1u << 1;
+constexpr unsigned CAUSE_HEADER = 1u << 2;
+constexpr unsigned CAUSE_COMMENTS = 1u << 3;
+constexpr unsigned CAUSE_DECIMAL_COMMA = 1u << 4;  // the one reading of the commas
+constexpr unsigned CAUSE_SEPARATORS = 1u << 5;
+constexpr unsigned CAUSE_D_EXPONENT = 1u << 6;
+constexpr unsigned CAUSE_THOUSANDS = 1u << 7;       // the one reading of the commas
+constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more than one way
 
 struct Causes {
     unsigned found = 0;

@@ -24,6 +24,7 @@ TEST(Division, QuotientCases)
         {"minus one over one", -1, 0, 1, 0, -1, 0, 1, 180},
         {"1+i over 1-i", 1, 1, 1, -1, 0, 1, 1, 90},
         {"2 over 2i", 2, 0, 0, 2, 0, -1, 1, -90},
+        {"-1-0i over 1-0i: the quotient is -1-0i", -1, -0.0, 1, -0.0, -1, -0.0, 1, -180},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -39,7 +40,8 @@ TEST(Division, QuotientCases)
         EXPECT_EQ(point.real, c.real);
         EXPECT_EQ(point.imaginary, c.imaginary);
         EXPECT_EQ(point.magnitude, c.magnitude);
-        EXPECT_NEAR(point.phase, c.phase, 1e-12);
+        // On an axis the phase is a whole number of degrees, exactly.
+        EXPECT_EQ(point.phase, c.phase);
     }
 }
 
@@ -75,9 +77,11 @@ TEST(Division, PhaseOfNaNPartsIsTheRealPartsNaN)
     }
 }
 
-TEST(Division, PiIsTheArctangentOfMinusOne)
+// The double nearest to pi, the half turn that atan2 gives: with it a phase
+// on an axis is a whole number of degrees.
+TEST(Division, PiIsTheDoubleNearestToPi)
 {
-    EXPECT_EQ(PI_VALUE, std::atan2(0.0, -1.0));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(PI_VALUE), 0x400921fb54442d18u);
 }
 
 // Values that exercise the line formats: random bit patterns (every
@@ -142,6 +146,26 @@ TEST(Division, LinesMatchPrintfFormats)
     }
     EXPECT_EQ(written_lines(write_complex_line, points), complex);
     EXPECT_EQ(written_lines(write_magnitude_phase_line, points), magnitude_phase);
+}
+
+// The phase is the angle times 180, then over pi, in that order: here it
+// is the double just below 60.0005, printed as 6.0000e+01, where either
+// other order gives the one just above it, printed as 6.0001e+01.
+TEST(Division, PhaseIsTheAngleTimes180ThenOverPi)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the angle is glibc's atan2, and this phase lies at a rounding boundary";
+#endif
+    Spectrum response = make_spectrum();
+    Spectrum excitation = make_spectrum();
+    response.frequency[0] = 50;
+    response.real[0] = 1;
+    response.imaginary[0] = 0x1.bb69f82a6d0e0p+0;
+    excitation.real[0] = 1;
+    const QuotientPoint point = compute_quotient_point(response, excitation, 0);
+    EXPECT_EQ(point.phase, 60.000499999999995);
+    EXPECT_EQ(written_lines(write_magnitude_phase_line, {point}),
+              "   5.00000e+01     2.0000e+00      6.0000e+01\n");
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "text/escape.h"
 
 namespace {
 
-std::string shown_name(const std::string& name, std::size_t max_bytes = std::string::npos)
+// A name as a message shows it when there is room for all of it.
+std::string shown_name(std::string_view name)
 {
     std::string shown;
-    if (append_shown(shown, name, false, std::string::npos, max_bytes) < name.size())
-        shown += "...";
+    EXPECT_EQ(append_shown(shown, name, false, std::string::npos, std::string::npos), name.size());
     return shown;
 }
 
@@ -63,8 +64,9 @@ TEST(Escape, OnePolicyForNamesAndQuotes)
         {"four-byte cut short", "\xf0\x9f\x98", "\\xf0\\x9f\\x98", "\"\\xf0\\x9f\\x98\""},
     };
     for (const ShownCase& c : cases) {
-        EXPECT_EQ(shown_name(c.text), c.as_name) << c.what;
-        EXPECT_EQ(quoted_text(c.text, false), c.as_quote) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shown_name(c.text), c.as_name);
+        EXPECT_EQ(quoted_text(c.text, false), c.as_quote);
     }
 }
 
@@ -76,16 +78,34 @@ TEST(Escape, SequenceCutByTheEndOfTheText)
     EXPECT_EQ(quoted_text(smiley.substr(0, 1), false), "\"\\xf0\"");
 }
 
+// A name in a message is cut to 100 bytes as shown, and report adds "..."
+// when fewer bytes were taken than the name has. The last character or
+// escape taken is the last that fits whole; only the bytes appended count.
 TEST(Escape, NamesAreCutAfterHundredBytesAtACharacter)
 {
-    const std::string hundred(100, 'a');
-    EXPECT_EQ(shown_name(hundred, 100), hundred);
-    EXPECT_EQ(shown_name(hundred + "b", 100), hundred + "...");
-    // An escape or a character that would pass the limit is left out whole.
-    EXPECT_EQ(shown_name(std::string(98, 'a') + "\x01", 100), std::string(98, 'a') + "...");
-    EXPECT_EQ(shown_name(std::string(99, 'a') + "\xc3\xa9", 100), std::string(99, 'a') + "...");
-    EXPECT_EQ(shown_name(std::string(98, 'a') + "\xc3\xa9", 100),
-              std::string(98, 'a') + "\xc3\xa9");
+    const std::string a98(98, 'a');
+    const struct {
+        const char* title;
+        std::string before;  // already in the message
+        std::string name;
+        std::size_t taken;
+        std::string shown;
+    } cases[] = {
+        {"exactly 100 bytes", "", a98 + "aa", 100, a98 + "aa"},
+        {"one byte more", "", a98 + "aab", 100, a98 + "aa"},
+        {"an escape that would pass the limit", "", a98 + "\x01", 98, a98},
+        {"an escape that ends at the limit", "", std::string(96, 'a') + "\x01", 97,
+         std::string(96, 'a') + "\\x01"},
+        {"a character that would pass the limit", "", a98 + "a\xc3\xa9", 99, a98 + "a"},
+        {"a character that ends at the limit", "", a98 + "\xc3\xa9", 100, a98 + "\xc3\xa9"},
+        {"what the message held before", "fravlin: ", a98 + "aa", 100, "fravlin: " + a98 + "aa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string shown = c.before;
+        EXPECT_EQ(append_shown(shown, c.name, false, std::string::npos, 100), c.taken);
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST(Escape, QuotesHoldFortyCharacters)

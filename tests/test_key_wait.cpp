@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "terminal_run.h"
 
@@ -58,6 +60,64 @@ TEST(KeyWait, KeysThatSendSeveralBytesAreConsumedWhole)
         run.type(key.bytes);
         EXPECT_EQ(run.finish(), 0);
         EXPECT_EQ(run.unread_input(), 0);
+        run.expect_settings_restored();
+    }
+}
+
+// The bytes of one key need not come in one read: a slow line, or a
+// terminal that sends them one at a time, splits them. Each piece below is
+// typed once the program has read the one before, after a pause: bytes a
+// short pause apart still belong to the key being read, and a complete key
+// ends the wait at once, so a key typed a moment after it is the shell's.
+// Only what was queued with the key is discarded.
+TEST(KeyWait, KeyEndsAtItsLastByteHoweverItsBytesArrive)
+{
+    constexpr int WITHIN_A_KEY_MS = 10;
+    constexpr int AFTER_A_KEY_MS = 25;
+    constexpr int AFTER_A_LONE_ESCAPE_MS = 200;
+    const struct {
+        const char* title;
+        int pause_ms;
+        std::vector<std::string> pieces;
+        int left_for_the_shell;
+    } cases[] = {
+        {"e acute, byte by byte", WITHIN_A_KEY_MS, {"\xc3", "\xa9"}, 0},
+        {"euro sign, byte by byte", WITHIN_A_KEY_MS, {"\xe2", "\x82", "\xac"}, 0},
+        {"Devanagari ka, lead byte E0", WITHIN_A_KEY_MS, {"\xe0", "\xa4", "\x95"}, 0},
+        {"grinning face, four bytes", WITHIN_A_KEY_MS, {"\xf0", "\x9f", "\x98", "\x80"}, 0},
+        {"cursor up, byte by byte", WITHIN_A_KEY_MS, {"\x1b", "[", "A"}, 0},
+        {"F1 as SS3, byte by byte", WITHIN_A_KEY_MS, {"\x1b", "O", "P"}, 0},
+        {"Ctrl+F5: digits and ';' do not end it",
+         WITHIN_A_KEY_MS,
+         {"\x1b", "[", "1", "5", ";", "5", "~"},
+         0},
+        {"Alt+x, byte by byte", WITHIN_A_KEY_MS, {"\x1b", "x"}, 0},
+        {"plain key, then x", AFTER_A_KEY_MS, {"q", "x"}, 1},
+        {"e acute, then x", AFTER_A_KEY_MS, {"\xc3\xa9", "x"}, 1},
+        {"euro sign, then x", AFTER_A_KEY_MS, {"\xe2\x82\xac", "x"}, 1},
+        {"grinning face, then x", AFTER_A_KEY_MS, {"\xf0\x9f\x98\x80", "x"}, 1},
+        {"cursor up, then x", AFTER_A_KEY_MS, {"\x1b[A", "x"}, 1},
+        {"F5 ends at '~', the last final byte", AFTER_A_KEY_MS, {"\x1b[15~", "x"}, 1},
+        {"ESC [ @ ends at '@', the first final byte", AFTER_A_KEY_MS, {"\x1b[@", "x"}, 1},
+        {"F1 as SS3, then x", AFTER_A_KEY_MS, {"\x1bOP", "x"}, 1},
+        {"Alt+x, then y", AFTER_A_KEY_MS, {"\x1bx", "y"}, 1},
+        {"lone Escape, then x", AFTER_A_LONE_ESCAPE_MS, {"\x1b", "x"}, 1},
+        {"cursor up with x queued after it", 0, {"\x1b[Ax"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TerminalRun run;
+        ASSERT_TRUE(run.wait_for_output(PROMPT));
+        ASSERT_TRUE(run.wait_for_key_mode());
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(run.wait_for_input_read());
+                usleep(useconds_t(c.pause_ms) * 1000);
+            }
+            run.type(c.pieces[i]);
+        }
+        EXPECT_EQ(run.finish(), 0);
+        EXPECT_EQ(run.unread_input(), c.left_for_the_shell);
         run.expect_settings_restored();
     }
 }

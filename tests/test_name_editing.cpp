@@ -1,10 +1,15 @@
 // Typing the file names at a terminal: the line editor with its keys and
-// Tab completion, the word rules on edited lines, and how the editor hands
-// the terminal back to the key wait.
+// Tab completion, the word rules on edited lines, how the editor hands the
+// terminal back to the key wait, and the longest name, typed or piped.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "platform/platform.h"
 #include "terminal_run.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +277,69 @@ TEST(NameEditing, SignalsWhileEditingRestoreTheTerminal)
     for (int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         check_signal_while_editing(signal_number, false);
+    }
+}
+
+// "d/d/.../d" of `length` bytes: every part is one byte, so only the
+// whole length can make it too long for the system.
+std::string name_of_length(std::size_t length)
+{
+    std::string name;
+    while (name.size() < length)
+        name += name.size() % 2 == 0 ? 'd' : '/';
+    return name;
+}
+
+// The errno value of opening `name` in `dir`, which holds no "d".
+int open_error(const ScratchDir& dir, const std::string& name)
+{
+    const int folder = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+    errno = 0;
+    const int descriptor = openat(folder, name.c_str(), O_RDONLY);
+    const int error = errno;
+    if (descriptor >= 0)
+        close(descriptor);
+    close(folder);
+    return error;
+}
+
+// The longest name the system takes is taken, typed or piped, and gets the
+// system's own answer; one byte more is refused. A piped name is refused
+// as soon as it passes the limit, before its end: it may have none.
+TEST(NameEditing, LongestNameIsTakenAndOneByteMoreIsRefused)
+{
+    const struct {
+        std::size_t length;
+        int system_error;
+    } lengths[] = {{MAX_NAME_LENGTH, ENOENT}, {MAX_NAME_LENGTH + 1, ENAMETOOLONG}};
+    for (const auto& length : lengths) {
+        SCOPED_TRACE(length.length);
+        const std::string name = name_of_length(length.length);
+        const std::string message =
+            "fravlin: " + name.substr(0, 100) + "...: " + std::strerror(length.system_error);
+        {
+            SCOPED_TRACE("typed");
+            TerminalRun run(at_terminal());
+            ASSERT_EQ(open_error(run.dir, name), length.system_error);
+            ASSERT_TRUE(answer(run, RESPONSE_PROMPT, name + "\n"));
+            ASSERT_TRUE(run.wait_for_output(KEY_PROMPT)) << run.screen;
+            EXPECT_NE(run.screen.find("\r\n" + message + "\r\n"), std::string::npos) << run.screen;
+            run.type("q");
+            EXPECT_EQ(run.finish(), 1);
+        }
+        {
+            SCOPED_TRACE("piped");
+            ScratchDir dir;
+            HeldRun run(dir.path);
+            run.type(name);
+            if (length.length > MAX_NAME_LENGTH) {
+                EXPECT_TRUE(run.wait_for_output(KEY_PROMPT, 5000))
+                    << "the name was read past the limit";
+            }
+            const RunResult result = run.finish();
+            EXPECT_EQ(result.err, message + "\n");
+            EXPECT_EQ(result.status, 1);
+        }
     }
 }
 

@@ -83,9 +83,7 @@ int open_result_files(ResultFiles& files, std::FILE* complex, std::FILE* magnitu
     }
     ResultFilesState& state = *files.state;
     state.complex.stream = complex;
-    state.complex.name = COMPLEX_FILE_NAME;
     state.magnitude_phase.stream = magnitude_phase;
-    state.magnitude_phase.name = MAGNITUDE_PHASE_FILE_NAME;
     for (ResultFile* file : {&state.complex, &state.magnitude_phase}) {
         file->pending.reset(new (std::nothrow) char[RESULT_BLOCK_SIZE]);
         if (!file->pending) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "division/division.h"
+#include "text/exp_format.h"
 
 // Lines are gathered in blocks of this size; a line is far shorter than
 // RESULT_LINE_MAX.
@@ -18,7 +19,6 @@ inline constexpr std::size_t RESULT_LINE_MAX = 256;
 // One result file and the lines not yet handed to its stream.
 struct ResultFile {
     std::FILE* stream = nullptr;
-    const char* name = nullptr;
     std::unique_ptr<char[]> pending;
     std::size_t length = 0;
     int error = 0;  // errno of the first write that failed; later ones may say less
@@ -30,7 +30,7 @@ struct ResultFilesState {
     // Both lines of an index start with the same frequency: the text made
     // for one is reused for the other.
     std::uint64_t frequency_bits = 0;
-    char frequency_text[32] = {};
+    char frequency_text[EXP_FORMAT_MAX] = {};
     std::size_t frequency_length = 0;
 };
 

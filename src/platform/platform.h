@@ -75,8 +75,11 @@ std::FILE* open_input_file(const char* name, int& error);
 
 inline constexpr int RESULT_FILE_LOCKED = -1;
 
+// A failure is an errno value, or RESULT_FILE_LOCKED where another run
+// holds the file: POSIX finds that at the lock, Windows at the open (a
+// sharing violation). open_result_stream gives null and sets `error`; the
+// others give 0 on success.
 std::FILE* open_result_stream(const char* name, int& error);
-// Each gives 0, RESULT_FILE_LOCKED (locking only) or an errno value.
 int lock_result_stream(std::FILE* file);
 int empty_result_stream(std::FILE* file);
 
@@ -90,7 +93,8 @@ inline std::size_t name_length_of(unsigned char byte)
     return (byte & 0xc0) == 0x80 ? 0 : byte >= 0xf0 ? 2 : 1;
 }
 #else
-inline constexpr std::size_t MAX_NAME_LENGTH = PATH_MAX;
+// PATH_MAX counts the NUL that ends the name.
+inline constexpr std::size_t MAX_NAME_LENGTH = PATH_MAX - 1;
 inline std::size_t name_length_of(unsigned char)
 {
     return 1;

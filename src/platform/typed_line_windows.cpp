@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <iterator>
 #include <windows.h>
 
 namespace {
@@ -58,8 +59,7 @@ bool read_typed_line(std::string& line)
     wchar_t chunk[256];
     do {
         DWORD count = 0;
-        if (!ReadConsoleW(input, chunk, sizeof chunk / sizeof chunk[0], &count, nullptr)
-            || count == 0) {
+        if (!ReadConsoleW(input, chunk, std::size(chunk), &count, nullptr) || count == 0) {
             g_input_ended = true;
             break;
         }
