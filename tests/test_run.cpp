@@ -53,17 +53,37 @@ struct Fixture {
     std::string result(const char* name) const { return read_text_file(dir / name); }
 };
 
+// Names as a script written by a Windows tool gives them: UTF-16 as
+// PowerShell's ">" writes it, little or big endian.
+std::string utf16(const std::string& ascii, bool big_endian)
+{
+    std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
+    for (char c : ascii)
+        bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+}
+
 TEST(Run, WholeTranscriptAndResultFilesForEveryWayOfTypingTheNames)
 {
-    const char* inputs[] = {
+    const std::string inputs[] = {
         "r.txt\ne.txt\n",
         "r.txt e.txt\n",            // both names on one line answer both prompts
         "\n\n   r.txt\n\n\te.txt",  // empty lines skipped, no final line end
         "r.txt\r\ne.txt\r\n",       // a CR is white space like any other
+        // Names in double quotes, as Explorer's "Copy as path" gives them.
+        "\"r.txt\" \"e.txt\"\n",
+        "\"r.txt\"e.txt\n",
+        "\"my r.txt\"\r\n\"./my e.txt\"\r\n",
+        // Names from a file with a byte-order mark.
+        "\xef\xbb\xbfr.txt\r\ne.txt\r\n",
+        utf16("r.txt\r\ne.txt\r\n", false),
+        utf16("\"my r.txt\" e.txt", true),
     };
-    for (const char* input : inputs) {
+    for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         Fixture fixture(RESPONSE, EXCITATION);
+        write_file(fixture.dir / "my r.txt", RESPONSE);
+        write_file(fixture.dir / "my e.txt", EXCITATION);
         const RunResult run = fixture.run(input);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
@@ -218,6 +238,13 @@ void old_results(const fs::path& dir)
     write_file(dir / "complex.out", "precious\n");
     write_file(dir / "magnitude_phase.out", "precious too\n");
 }
+// Names that the user likely meant, beside the ones typed.
+void likely_names(const fs::path& dir)
+{
+    write_file(dir / "Response 1.txt", RESPONSE);
+    write_file(dir / "spectra of run 2.txt", RESPONSE);
+    write_file(dir / "response.dat", RESPONSE);
+}
 void linked_results(const fs::path& dir)
 {
     old_results(dir);
@@ -254,6 +281,30 @@ const FaultCase FAULTS[] = {
      false},
     {"input ends after the first name", nothing, "r.txt\n",
      "fravlin: standard input: no file name given\n", true},
+    // What the user likely meant, named after the reason.
+    {"a name cut at a blank", likely_names, "Response 1.txt e.txt\n",
+     "fravlin: Response: No such file or directory; the name ended at the blank: type it in double "
+     "quotes, \"Response 1.txt\"\n",
+     false},
+    {"the whole line names a file", likely_names, "spectra of run 2.txt \r\n",
+     "fravlin: spectra: No such file or directory; the name ended at the blank: type it in double "
+     "quotes, \"spectra of run 2.txt\"\n",
+     false},
+    {"an extension that Explorer hides", likely_names, "response e.txt\n",
+     "fravlin: response: No such file or directory; \"response.dat\" exists: give the name with "
+     "its "
+     "extension\n",
+     false},
+    {"a name for a shell to expand", nothing, "~/r.txt e.txt\n",
+     WINDOWS_PROGRAM
+         ? "fravlin: ~/r.txt: No such file or directory\n"
+         : "fravlin: ~/r.txt: No such file or directory; \"~\" is expanded by a shell, not here: "
+           "give the path in full or from the current folder\n",
+     false},
+    {"empty quotes", nothing, "\"\" e.txt\n",
+     "fravlin: standard input: \"\" gives no file name: type the name between the quotes\n", false},
+    {"a quote not closed on its line", nothing, "\"r.txt e.txt\n",
+     "fravlin: \"r.txt: No such file or directory\n", false},
 };
 
 TEST(Run, RefusedRunsTouchNoResultFile)

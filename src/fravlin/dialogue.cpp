@@ -45,13 +45,17 @@ bool ask_for_input(const char* prompt, Input& input)
     case NameRead::NONE:
         report("standard input", "no file name given");
         return false;
+    case NameRead::EMPTY_QUOTES:
+        report("standard input", "\"\" gives no file name: type the name between the quotes");
+        return false;
     case NameRead::FAILED:
         report_error("standard input", error);
         return false;
     }
     input.stream.reset(open_input_file(input.name.c_str(), error));
     if (!input.stream) {
-        report_error(input.name.c_str(), error);
+        const std::string hint = error == ENOENT ? name_hint(input.name) : std::string();
+        report(input.name, (std::strerror(error) + hint).c_str());
         return false;
     }
     for (const char* result_name : {COMPLEX_FILE_NAME, MAGNITUDE_PHASE_FILE_NAME}) {
