@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <iterator>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -84,7 +86,11 @@ std::string read_text_file(const fs::path& path)
 
 RunResult run_program(const fs::path& dir, const std::string& input, const RunOptions& options)
 {
-    RunResult result = run_command(PROGRAM_ARGV, dir, input, options);
+    std::vector<const char*> argv(std::begin(PROGRAM_ARGV), std::end(PROGRAM_ARGV) - 1);
+    for (const std::string& argument : options.arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    RunResult result = run_command(argv.data(), dir, input, options);
     result.out = windows_text_to_lf(result.out);
     result.err = windows_text_to_lf(result.err);
     return result;

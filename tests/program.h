@@ -43,6 +43,8 @@ struct RunOptions {
     // mount is the program's own and goes with it. The status is
     // NO_SMALL_DISK when it cannot be made here.
     std::size_t small_disk = 0;
+    // Arguments after the program's name.
+    std::vector<std::string> arguments = {};
 };
 inline constexpr int NO_SMALL_DISK = 124;
 

@@ -610,6 +610,21 @@ TEST(Run, EndlessNameUnderAMemoryLimitIsRefused)
     EXPECT_EQ(run.out, OPENING + PRESS_ANY_KEY);
 }
 
+// Files dropped onto the program, or names given as arguments, are not
+// taken: one line says so, and the dialogue follows as always.
+TEST(Run, ArgumentsAreToldToBeTypedAtThePrompts)
+{
+    Fixture fixture(RESPONSE, EXCITATION);
+    RunOptions options;
+    options.arguments = {"C:\\Users\\me\\r.txt", "--help"};
+    const RunResult run = run_program(fixture.dir.path, "r.txt e.txt\n", options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "fravlin: takes no arguments: type the names of the two files at its "
+              "prompts, or paste them there\n");
+    EXPECT_EQ(run.out, OPENING + EXCITATION_PROMPT + SUMMARIES_10_TO_30 + CLOSING);
+}
+
 // Memory short for the spectra ends the run as every failure does: the
 // reason, the key prompt and the wait.
 TEST(Run, MemoryShortForTheSpectraEndsWithThePromptAndTheWait)

@@ -40,10 +40,14 @@ void report(std::string_view name, const char* reason)
 
 void report(const FileError& error)
 {
-    if (error.name != nullptr) {
+    if (error.name != nullptr)
         report(error.name, std::strerror(error.code));
-        return;
-    }
+    else
+        report_text(std::strerror(error.code));
+}
+
+void report_text(const char* text)
+{
     flush_output();
-    std::fprintf(stderr, "fravlin: %s\n", std::strerror(error.code));
+    std::fprintf(stderr, "fravlin: %s\n", text);
 }

@@ -25,6 +25,8 @@ struct FileError {
 
 void report(std::string_view name, const char* reason);
 void report(const FileError& error);
+// A line that concerns no file: "fravlin: TEXT".
+void report_text(const char* text);
 
 void flush_output();
 int output_error();
