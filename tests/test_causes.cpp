@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics/diagnostics_detail.h"
@@ -132,6 +133,7 @@ const CauseCase CASES[] = {
      CAUSE_COMMENTS | CAUSE_HEADER},
     {"a header in Cyrillic",
      "\xd0\xa7\xd0\xb0\xd1\x81\xd1\x82\xd0\xbe\xd1\x82\xd0\xb0\n1 2 3\n", CAUSE_HEADER},
+    {"a title of as many words as numbers", "Channel 1\n1 2 3\n", CAUSE_HEADER},
     {"a comment where reading stopped, before other faults",
      "0 1 0\n# c\n1,5 2,5 3,0\n", CAUSE_COMMENTS},
     {"a comment where reading stopped", "0 1 0\n0.25 2 0\n# second sweep\n0.5 3 0\n",
@@ -166,9 +168,21 @@ const CauseCase CASES[] = {
      CAUSE_UTF16},
     {"UTF-16 in the first 600 bytes, plain text after them",
      utf16(repeated("0 1 0\r\n", 43).substr(0, 300), false, false) + repeated("1 2 3\n", 200), 0},
+    // Three units in four shaped like ASCII in UTF-16 are enough; fewer are not.
+    {"UTF-16 in the first 768 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 55).substr(0, 384), false, false) + repeated("1 2 3\n", 200),
+     CAUSE_UTF16},
+    {"UTF-16 in the first 700 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 50).substr(0, 350), false, false) + repeated("1 2 3\n", 200), 0},
+    {"big-endian UTF-16 in the first 768 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 55).substr(0, 384), true, false) + repeated("1 2 3\n", 200),
+     CAUSE_UTF16},
+    {"big-endian UTF-16 in the first 700 bytes, plain text after them",
+     utf16(repeated("0 1 0\r\n", 50).substr(0, 350), true, false) + repeated("1 2 3\n", 200), 0},
     // Thousands separators, sure where the line holds a decimal point.
     {"thousands separators between blanks", "1,000.5  -7.95  6.27\n", CAUSE_THOUSANDS},
     {"thousands separators between tabs", "1,000\t-7.95\t6.27\n", CAUSE_THOUSANDS},
+    {"a signed number with thousands separators", "0.25  -1,250.5  3.75\n", CAUSE_THOUSANDS},
     {"a leading 0 is no group of thousands", "0;0,004;-0,250\n",
      CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA},
     // What has no cause: the position warning says it all.
@@ -180,6 +194,7 @@ const CauseCase CASES[] = {
     {"a number and a NUL byte", std::string("1\0", 2), 0},
     {"NUL bytes in every other pair", std::string("1\0 \0\0\0\0\0", 8), 0},
     {"a NUL byte in a word before the numbers", std::string("ab\0\n1 2 3\n", 10), 0},
+    {"a DEL byte in a word before the numbers", "ab\x7f\n1 2 3\n", 0},
     {"a NUL byte within a number", std::string("1\0" "5 2,5 3,0\n", 12), 0},
     {"decimal commas and a control byte", "1,5 2,5 3,0 \x7f\n", 0},
     {"words with commas after the data", "0 1 0\nend, 1,5\n", 0},
@@ -205,6 +220,17 @@ TEST(InputCauses, FilesAsToolsWriteThem)
         SCOPED_TRACE(c.title);
         EXPECT_EQ(causes_of(c.bytes, c.whole).found, c.found);
     }
+}
+
+// The head may be a view into a longer buffer: what lies past its end is
+// not the file's. "1,00" has no group of three, whatever digit follows.
+TEST(InputCauses, NothingPastTheHeadIsLookedAt)
+{
+    const std::string buffer = "0 1 0\n1,005";
+    const std::vector<Finding> found =
+        find_causes(std::string_view(buffer).substr(0, buffer.size() - 1), true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].cause.comma_readings, COMMA_DECIMAL | COMMA_BETWEEN);
 }
 
 TEST(InputCauses, TheFactsTheMessagesNeed)

@@ -120,6 +120,10 @@ const SkipCase SKIPS[] = {
      {K::skipped_text}},
     {"an unfinished infinity", "0 1 2\n0.25 1 infin\n0.5 1 2\n", 1, 2, 2, 8, "infin",
      SkipSource::cut_word, 1, {K::skipped_text}},
+    {"an unfinished negative infinity", "0 1 2\n0.25 1 -infin\n0.5 1 2\n", 1, 2, 2, 8, "-infin",
+     SkipSource::cut_word, 1, {K::skipped_text}},
+    {"an unfinished nan", "0 1 2\n0.25 1 na\n0.5 1 2\n", 1, 2, 2, 8, "na", SkipSource::cut_word, 1,
+     {K::skipped_text}},
     {"the i of a+bi", "0 1 2+3i\n0.25 4 5\n", 1, 1, 1, 8, "i", SkipSource::imaginary_unit, 1,
      {K::first_line_count, K::skipped_text}, {K::zero_excitation}},
     {"a skipped item that ends the file", "0 1 2\n0.25 1 NA", 1, 2, 2, 8, "NA",
@@ -181,30 +185,47 @@ TEST(Findings, WhatIsNoSkippedItem)
 
 TEST(Findings, TheWordsOfASkippedItem)
 {
-    EXPECT_EQ(InputPair("0 1 2\n0.25 -6.6 NA\n0.5 1 2\n", lines_of(3)).words(K::skipped_text),
-              "warning: \"NA\" on line 2, column 11, is not a number and was skipped, so record 2 "
-              "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0, and the "
-              "records after it are read as written; \"NA\" is R's mark of a missing value: write "
-              "a number in its place, or delete line 2");
-    EXPECT_EQ(InputPair("0 1 2\n0.25 . 2\n0.5 1 2\n4 5 6\n", lines_of(3)).words(K::skipped_text),
-              "warning: \".\" on line 2, column 6, is not a number and was skipped, so record 2 "
-              "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as "
-              "0, and every record after it is assembled from the wrong numbers, as the record's "
-              "third number begins record 3; \".\" is SAS's mark of a missing value: write a "
-              "number in its place, or delete line 2");
-    EXPECT_EQ(InputPair("0 1 2+3i\n0.25 4 5\n", lines_of(3)).words(K::skipped_text),
-              "warning: \"i\" on line 1, column 8, is not a number and was skipped, so record 2 "
-              "(frequency 3) holds only 1 number: its real and imaginary parts were taken as 0, "
-              "and every record after it is assembled from the wrong numbers, as the record's "
-              "third number begins record 3; it is the \"i\" of a complex number written as a+bi: "
-              "write each complex number as "
-              "two numbers, its real and its imaginary part");
-    EXPECT_EQ(InputPair("0 NA 2 5\n0.25 1 -\n0.5 1 2\n", lines_of(3)).words(K::skipped_text),
-              "warning: \"NA\" on line 1, column 3, is not a number and was skipped, so record 1 "
-              "(frequency 0) holds only 1 number: its real and imaginary parts were taken as 0, "
-              "and every record after it is assembled from the wrong numbers, as the record's "
-              "third number begins record 2; \"NA\" is R's mark of a missing value: write a "
-              "number in its place, or delete line 1; 1 more item was skipped after it");
+    const struct {
+        std::string response;
+        const char* words;
+    } cases[] = {
+        {"0 1 2\n0.25 -6.6 NA\n0.5 1 2\n",
+         "warning: \"NA\" on line 2, column 11, is not a number and was skipped, so record 2 "
+         "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0, and the "
+         "records after it are read as written; \"NA\" is R's mark of a missing value: write "
+         "a number in its place, or delete line 2"},
+        {"0 1 2\n0.25 . 2\n0.5 1 2\n4 5 6\n",
+         "warning: \".\" on line 2, column 6, is not a number and was skipped, so record 2 "
+         "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as "
+         "0, and every record after it is assembled from the wrong numbers, as the record's "
+         "third number begins record 3; \".\" is SAS's mark of a missing value: write a "
+         "number in its place, or delete line 2"},
+        {"0 1 2+3i\n0.25 4 5\n",
+         "warning: \"i\" on line 1, column 8, is not a number and was skipped, so record 2 "
+         "(frequency 3) holds only 1 number: its real and imaginary parts were taken as 0, "
+         "and every record after it is assembled from the wrong numbers, as the record's "
+         "third number begins record 3; it is the \"i\" of a complex number written as a+bi: "
+         "write each complex number as "
+         "two numbers, its real and its imaginary part"},
+        {"0 NA 2 5\n0.25 1 -\n0.5 1 2\n",
+         "warning: \"NA\" on line 1, column 3, is not a number and was skipped, so record 1 "
+         "(frequency 0) holds only 1 number: its real and imaginary parts were taken as 0, "
+         "and every record after it is assembled from the wrong numbers, as the record's "
+         "third number begins record 2; \"NA\" is R's mark of a missing value: write a "
+         "number in its place, or delete line 1; 1 more item was skipped after it"},
+        // In the last record: no records after it to speak of.
+        {"0 1 2\n0.25 1 NA",
+         "warning: \"NA\" on line 2, column 8, is not a number and was skipped, so record 2 "
+         "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0; \"NA\" is "
+         "R's mark of a missing value: write a number in its place, or delete line 2"},
+        {"0 1 2\n0.25 NA\n",
+         "warning: \"NA\" on line 2, column 6, is not a number and was skipped, so record 2 "
+         "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as 0; "
+         "\"NA\" is R's mark of a missing value: write a number in its place, or delete "
+         "line 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InputPair(c.response, lines_of(3)).words(K::skipped_text), c.words) << c.response;
 }
 
 TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)

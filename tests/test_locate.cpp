@@ -131,7 +131,8 @@ const Case CASES[] = {
 TEST(LocatePositions, EveryChunkSize)
 {
     for (const Case& c : CASES) {
-        for (std::size_t chunk_size = 1; chunk_size <= c.text.size() + 1; ++chunk_size) {
+        // A chunk size of 0 is taken as 1.
+        for (std::size_t chunk_size = 0; chunk_size <= c.text.size() + 1; ++chunk_size) {
             SCOPED_TRACE(std::string(c.name) + ", chunk size " + std::to_string(chunk_size));
             const Located found = locate_text(c.text, c.records, chunk_size);
             ASSERT_TRUE(found.known);
