@@ -193,13 +193,13 @@ TEST(Findings, TheWordsOfASkippedItem)
          "warning: \"NA\" on line 2, column 11, is not a number and was skipped, so record 2 "
          "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0, and the "
          "records after it are read as written; \"NA\" is R's mark of a missing value: write "
-         "a number in its place, or delete line 2"},
+         "a number in its place, or delete line 2 and the line of frequency 0.25 in e.txt"},
         {"0 1 2\n0.25 . 2\n0.5 1 2\n4 5 6\n",
          "warning: \".\" on line 2, column 6, is not a number and was skipped, so record 2 "
          "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as "
          "0, and every record after it is assembled from the wrong numbers, as the record's "
          "third number begins record 3; \".\" is SAS's mark of a missing value: write a "
-         "number in its place, or delete line 2"},
+         "number in its place, or delete line 2 and the line of frequency 0.25 in e.txt"},
         {"0 1 2+3i\n0.25 4 5\n",
          "warning: \"i\" on line 1, column 8, is not a number and was skipped, so record 2 "
          "(frequency 3) holds only 1 number: its real and imaginary parts were taken as 0, "
@@ -212,17 +212,19 @@ TEST(Findings, TheWordsOfASkippedItem)
          "(frequency 0) holds only 1 number: its real and imaginary parts were taken as 0, "
          "and every record after it is assembled from the wrong numbers, as the record's "
          "third number begins record 2; \"NA\" is R's mark of a missing value: write a "
-         "number in its place, or delete line 1; 1 more item was skipped after it"},
+         "number in its place, or delete line 1 and the line of frequency 0 in e.txt; 1 more "
+         "item was skipped after it"},
         // In the last record: no records after it to speak of.
         {"0 1 2\n0.25 1 NA",
          "warning: \"NA\" on line 2, column 8, is not a number and was skipped, so record 2 "
          "(frequency 0.25) holds only 2 numbers: its imaginary part was taken as 0; \"NA\" is "
-         "R's mark of a missing value: write a number in its place, or delete line 2"},
+         "R's mark of a missing value: write a number in its place, or delete line 2 and the "
+         "line of frequency 0.25 in e.txt"},
         {"0 1 2\n0.25 NA\n",
          "warning: \"NA\" on line 2, column 6, is not a number and was skipped, so record 2 "
          "(frequency 0.25) holds only 1 number: its real and imaginary parts were taken as 0; "
          "\"NA\" is R's mark of a missing value: write a number in its place, or delete "
-         "line 2"},
+         "line 2 and the line of frequency 0.25 in e.txt"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InputPair(c.response, lines_of(3)).words(K::skipped_text), c.words) << c.response;
@@ -369,6 +371,14 @@ bool apply_fix(const Finding& found, std::string& text)
         if (readings != 0 && readings != COMMA_DECIMAL && readings != COMMA_THOUSANDS)
             return false;
         std::string fixed;
+        if (!cause.points_example.empty()) {
+            // "delete each point within a number, then ..."
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (!(text[i] == '.' && i > 0 && digit_at(text, i - 1) && digit_at(text, i + 1)))
+                    fixed += text[i];
+            text = fixed;
+            fixed.clear();
+        }
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
             const bool within = c == ',' && i > 0 && digit_at(text, i - 1) && digit_at(text, i + 1);
@@ -421,6 +431,14 @@ struct FixCase {
 const FixCase FIXES[] = {
     {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n0,25;1,5;-0,3\r\n1000,5;1,25;-0,5\r\n",
      MEANT},
+    {"a German spreadsheet's CSV with points between thousands",
+     "0,25;1,5;-0,3\r\n1.000,5;1,25;-0,5\r\n", MEANT},
+    {"points between thousands only past the lines looked at",
+     "0,25;1,5;-0,3\n250,5;1,5;-0,3\n500,5;1,5;-0,3\n750,5;1,5;-0,3\n1.000,5;1,25;-0,5\n",
+     {{0.25, 1.5, -0.3}, {250.5, 1.5, -0.3}, {500.5, 1.5, -0.3}, {750.5, 1.5, -0.3},
+      {1000.5, 1.25, -0.5}}},
+    {"whole numbers on the first line, decimal commas on the next",
+     "0;1;0\n0,25;1,5;-0,3\n", {{0, 1, 0}, {0.25, 1.5, -0.3}}},
     {"a spreadsheet's CSV UTF-8", "\xef\xbb\xbf" "f,re,im\r\n0.25,1.5,-0.3\r\n1000.5,1.25,-0.5\r\n",
      MEANT},
     {"PowerShell's \">\"", utf16("0.25 1.5 -0.3\r\n1000.5 1.25 -0.5\r\n"), MEANT},
@@ -477,6 +495,8 @@ TEST(Fixes, CommasThatReadSeveralWaysGetEveryReadingAndNoOneFix)
         {"a decimal comma beside a point", "0 1 0\n0.25 1,5\n", COMMA_DECIMAL | COMMA_BETWEEN},
         {"groups of three, then lines of other counts", "1,000 2 3\n1,250 2\n",
          COMMA_THOUSANDS | COMMA_DECIMAL | COMMA_BETWEEN},
+        {"a group of three among commas between numbers", "1,000.5,2.5,3.5\n",
+         COMMA_THOUSANDS | COMMA_BETWEEN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

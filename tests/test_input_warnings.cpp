@@ -359,7 +359,7 @@ const WarningCase CASES[] = {
      "fravlin: r.txt: warning: \"NA\" on line 5, column 19, is not a number and was skipped, so "
      "record 5 (frequency 1) holds only 2 numbers: its imaginary part was taken as 0, and the "
      "records after it are read as written; \"NA\" is R's mark of a missing value: write a number "
-     "in its place, or delete line 5\n",
+     "in its place, or delete line 5 and the line of frequency 1 in e.txt\n",
      3, TWELVE, TWELVE, "", 12},
     // Told once as decimal commas, which would have made 2750 Hz 2.75 Hz.
     {"a thousands separator", replaced(RESPONSE, "2.750000", "2,750.000000"), EXCITATION,

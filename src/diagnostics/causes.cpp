@@ -118,13 +118,57 @@ bool grouped_in_thousands(std::string_view item)
     return item.find(',', i) == std::string_view::npos;
 }
 
-// A single comma between digits, in an item without a point.
+// Whether the item is written with points between groups of thousands and
+// a decimal comma, as German spreadsheets write numbers: "-1.000,5".
+bool points_in_thousands(std::string_view item)
+{
+    std::size_t i = item.empty() || (item[0] != '+' && item[0] != '-') ? 0 : 1;
+    const std::size_t lead = i;
+    while (is_digit_at(item, i))
+        ++i;
+    if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != '.')
+        return false;
+    while (i < item.size() && item[i] == '.') {
+        for (int k = 1; k <= 3; ++k)
+            if (!is_digit_at(item, i + static_cast<std::size_t>(k)))
+                return false;
+        i += 4;
+    }
+    if (i == item.size() || item[i] != ',')
+        return false;
+    for (++i; is_digit_at(item, i); ++i) {
+    }
+    return i == item.size();
+}
+
+// A single comma between digits, in an item without a point but those
+// between groups of thousands.
 bool decimal_comma_item(std::string_view item)
 {
     const std::size_t comma = item.find(',');
     return item.find(',', comma + 1) == std::string_view::npos
-           && item.find('.') == std::string_view::npos && comma > 0 && is_digit_at(item, comma - 1)
-           && is_digit_at(item, comma + 1);
+           && (item.find('.') == std::string_view::npos || points_in_thousands(item)) && comma > 0
+           && is_digit_at(item, comma - 1) && is_digit_at(item, comma + 1);
+}
+
+// The item with its thousands points deleted and its decimal comma made a
+// point.
+std::string as_decimal_comma(std::string_view item)
+{
+    std::string text;
+    for (const char c : item)
+        if (c != '.')
+            text += c == ',' ? '.' : c;
+    return text;
+}
+
+bool comma_before_three_digits(std::string_view item)
+{
+    for (std::size_t at = item.find(','); at != std::string_view::npos; at = item.find(',', at + 1))
+        if (at > 0 && is_digit_at(item, at - 1) && is_digit_at(item, at + 1)
+            && is_digit_at(item, at + 2) && is_digit_at(item, at + 3) && !is_digit_at(item, at + 4))
+            return true;
+    return false;
 }
 
 // The pieces between its commas are numbers, and how many.
@@ -196,7 +240,7 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
 {
     bool inner = false, point = false, decimal = true, grouped = true;
     for (std::string_view item : items) {
-        point = point || item.find('.') != std::string_view::npos;
+        point = point || (item.find('.') != std::string_view::npos && !points_in_thousands(item));
         if (item.find(',') == std::string_view::npos)
             continue;
         inner = true;
@@ -207,8 +251,13 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
         return 0;
     if (items.size() == 1 && facts.separators.empty()) {
         bool d = false;
-        return (numbers_between_commas(items[0], d) > 0 ? COMMA_BETWEEN : 0)
-               | (decimal ? COMMA_DECIMAL : 0) | (grouped ? COMMA_THOUSANDS : 0);
+        const long between = numbers_between_commas(items[0], d);
+        // Records of three numbers: other counts leave room for commas that
+        // separate thousands among those that separate numbers
+        // ("1,000.5,2.5,3.5").
+        const bool some_grouped = between % 3 != 0 && comma_before_three_digits(items[0]);
+        return (between > 0 ? COMMA_BETWEEN : 0) | (decimal ? COMMA_DECIMAL : 0)
+               | (grouped || some_grouped ? COMMA_THOUSANDS : 0);
     }
     if (decimal && !point)
         return COMMA_DECIMAL | (grouped ? COMMA_THOUSANDS : 0);
@@ -224,11 +273,8 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
 {
     ItemForm form = number_form(std::string(item));
     if (!form.number && item.find(',') != std::string_view::npos) {
-        if (readings & COMMA_DECIMAL) {
-            std::string text(item);
-            text[text.find(',')] = '.';
-            form = number_form(text);
-        }
+        if (readings & COMMA_DECIMAL)
+            form = number_form(as_decimal_comma(item));
         if (!form.number && (readings & COMMA_THOUSANDS))
             form = number_form(without_commas(item));
         if (!form.number && (readings & COMMA_BETWEEN))
@@ -331,9 +377,28 @@ struct LinesSeen {
     long thousands_items = -1;
 };
 
+// The first item of the text written with points between groups of
+// thousands and a decimal comma, "" when there is none: a file may show
+// them only from 1.000 on, past the lines looked at.
+std::string_view first_points_in_thousands(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        LineFacts scratch;
+        for (std::string_view item : split_items(text.substr(at, end - at), scratch))
+            if (points_in_thousands(item))
+                return item;
+        at = end + 1;
+    }
+    return {};
+}
+
 void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
 {
     CauseFacts& form = seen.form;
+    const CauseFacts before = form;
     if (form.form_line == 0) {
         form.form_line = line_number;
         form.comma_readings = facts.comma_readings;
@@ -360,6 +425,10 @@ void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
     }
     for (const char s : facts.separators)
         add_to_set(form.separators, SEPARATORS, s);
+    // The lines named are those that show what is said of them.
+    if (form.separators != before.separators || form.comma_readings != before.comma_readings
+        || form.d_exponent != before.d_exponent || form.comma_example != before.comma_example)
+        form.form_last_line = line_number;
 }
 
 LinesSeen look_at_lines(std::string_view text, bool whole)
@@ -406,6 +475,8 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         if (++form_lines == FORM_LINES_LOOKED_AT)
             break;
     }
+    if (seen.form.comma_readings & COMMA_DECIMAL)
+        seen.form.points_example = first_points_in_thousands(text).substr(0, EXAMPLE_MAX);
     return seen;
 }
 
@@ -440,11 +511,6 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
 }
 
 }  // namespace
-
-bool is_number_item(std::string_view item)
-{
-    return scans_whole(std::string(item));
-}
 
 std::vector<Finding> find_causes(std::string_view head, bool whole)
 {

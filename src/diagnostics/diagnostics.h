@@ -10,8 +10,8 @@
 // file's first 64 KiB for the cause. It finds, in this order for each
 // input, then for the pairs:
 //   - a first line of numbers that holds other than three;
-//   - a last record of one or two numbers;
 //   - text skipped within a record while reading went on ("NA", ".", "-");
+//   - a last record of one or two numbers;
 //   - where reading stopped before the end, or a file without records;
 //   - after either, the causes that the file's start shows: its encoding,
 //     a header, comments, and how its numbers are written, each with the
@@ -92,20 +92,25 @@ struct CauseFacts {
     LineSet lines;
     long long first_numbers_line = 0;  // 0 when the head holds no line of numbers
     std::string comment_marks;         // those seen, in the order "#%!"
-    // number_form: the first line of numbers written otherwise, and how
+    // number_form: the lines of numbers written otherwise, from the first
+    // one, and how
     long long form_line = 0;
+    long long form_last_line = 0;
     std::string separators;       // those seen between numbers, in the order ",;|:"
     unsigned comma_readings = 0;  // COMMA_ bits: one alone means it is sure
     bool d_exponent = false;
     std::string comma_example;  // the first number with a comma, as written
     std::string d_exponent_example;
+    // With decimal commas: the first number written with points between
+    // groups of thousands ("1.000,5"), "" when there is none.
+    std::string points_example;
 };
 
 struct Finding {
     FindingKind kind = FindingKind::records_ignored;
     int input = 0;         // the file it is filed under: 0 the response, 1 the excitation
     bool misread = false;  // the numbers read are likely not those meant
-    long record = -1;      // index of the record concerned
+    long record = -1;      // index of the record concerned; unequal_lengths: the first not divided
     // Where in that file: line 0 when it could not be read again.
     long long line = 0;
     long long column = 0;

@@ -71,6 +71,3 @@ Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size);
 // complete even without a line end. Each finding has its kind and cause
 // facts set, and is filed under input 0.
 std::vector<Finding> find_causes(std::string_view head, bool whole);
-
-// Whether the item, in full, is one number as "%lf" reads it.
-bool is_number_item(std::string_view item);

@@ -3,6 +3,7 @@
 
 #include "diagnostics/diagnostics_detail.h"
 #include "text/escape.h"
+#include "text/number_scan.h"
 
 namespace {
 
@@ -144,35 +145,57 @@ std::string replaced(std::string text, char from, const char* to)
     return result;
 }
 
+bool digit_at(const std::string& text, std::size_t at)
+{
+    return at < text.size() && is_decimal_digit(static_cast<unsigned char>(text[at]));
+}
+
+// The numbers of `text` where each comma before exactly three digits is a
+// thousands separator when `thousands`, and every other comma stands
+// between numbers.
+std::vector<std::string> numbers_of(const std::string& text, bool thousands)
+{
+    std::vector<std::string> numbers(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool grouping = thousands && digit_at(text, i + 1) && digit_at(text, i + 2)
+                              && digit_at(text, i + 3) && !digit_at(text, i + 4);
+        if (text[i] != ',')
+            numbers.back() += text[i];
+        else if (!grouping)
+            numbers.emplace_back();
+    }
+    return numbers;
+}
+
 // Each reading of commas that can be read more than one way, with the
 // example as it reads then and the change that makes the file read so.
 std::string comma_readings_text(const CauseFacts& cause)
 {
     const std::string& example = cause.comma_example;
+    const bool several = example.find(',') != example.rfind(',');
     std::vector<std::string> readings, changes;
     if (cause.comma_readings & COMMA_THOUSANDS) {
-        readings.push_back(
-            replaced(example, ',', "") + " if "
-            + (example.find(',') != example.rfind(',') ? "its commas are" : "its comma is")
-            + " a thousands separator");
-        changes.push_back("delete each comma within a number");
+        const std::vector<std::string> numbers = numbers_of(example, true);
+        if (numbers.size() == 1) {
+            readings.push_back(numbers[0] + " if "
+                               + (several ? "its commas are thousands separators"
+                                          : "its comma is a thousands separator"));
+            changes.push_back("delete each comma within a number");
+        } else {
+            readings.push_back(listed(numbers)
+                               + " if its commas before three digits are thousands separators");
+            changes.push_back(
+                "delete each comma within a number and replace the others by a "
+                "blank");
+        }
     }
     if (cause.comma_readings & COMMA_DECIMAL) {
         readings.push_back(replaced(example, ',', ".") + " if its comma is a decimal comma");
         changes.push_back("replace each decimal comma by a point");
     }
     if (cause.comma_readings & COMMA_BETWEEN) {
-        std::string pieces = replaced(example, ',', "\n");
-        std::vector<std::string> numbers;
-        for (std::size_t at = 0; at <= pieces.size();) {
-            std::size_t end = pieces.find('\n', at);
-            if (end == std::string::npos)
-                end = pieces.size();
-            numbers.push_back(pieces.substr(at, end - at));
-            at = end + 1;
-        }
-        readings.push_back(listed(numbers) + " if "
-                           + (numbers.size() > 2 ? "its commas stand" : "its comma stands")
+        readings.push_back(listed(numbers_of(example, false)) + " if "
+                           + (several ? "its commas stand" : "its comma stands")
                            + " between numbers");
         changes.push_back("replace each comma between numbers by a blank");
     }
@@ -194,6 +217,9 @@ std::string number_form_text(const CauseFacts& cause)
     std::vector<std::string> facts, replacements;
     if (sure(readings, COMMA_DECIMAL)) {
         facts.push_back("decimal commas (\"" + cause.comma_example + "\")");
+        if (!cause.points_example.empty())
+            facts.push_back("points between groups of thousands (\"" + cause.points_example
+                            + "\")");
         replacements.push_back("each decimal comma by a point");
     }
     if (sure(readings, COMMA_THOUSANDS))
@@ -212,18 +238,25 @@ std::string number_form_text(const CauseFacts& cause)
         replacements.push_back("the \"D\" of each exponent by \"E\"");
     }
     const bool ambiguous = readings != 0 && (readings & (readings - 1)) != 0;
-    std::string text = "warning: line " + number(cause.form_line) + " holds numbers";
+    std::string text = "warning: "
+                       + (cause.form_last_line > cause.form_line
+                              ? "lines " + number(cause.form_line) + " to "
+                                    + number(cause.form_last_line) + " hold numbers"
+                              : "line " + number(cause.form_line) + " holds numbers");
     if (!facts.empty()) {
         for (std::size_t i = 1; i < facts.size(); ++i)
             facts[i] = std::string("with ").append(facts[i]);
         text += " with " + listed(facts) + ";";
-        std::vector<std::string> changes;
-        if (!replacements.empty())
-            changes.push_back("replace " + listed(replacements));
+        std::string change = replacements.empty() ? "" : "replace " + listed(replacements);
+        // The points go first: a decimal comma made a point beside them would
+        // make two numbers of one.
+        if (sure(readings, COMMA_DECIMAL) && !cause.points_example.empty())
+            change = "delete each point within a number, then " + change;
         if (sure(readings, COMMA_THOUSANDS))
-            changes.push_back("delete each comma within a number");
+            change += change.empty() ? "delete each comma within a number"
+                                     : " and delete each comma within a number";
         text += ' ';
-        text += listed(changes);
+        text += change;
         if (ambiguous)
             text += "; it also holds ";
     } else {
@@ -234,7 +267,7 @@ std::string number_form_text(const CauseFacts& cause)
     return text;
 }
 
-std::string skipped_text(const Finding& found)
+std::string skipped_text(const Finding& found, const std::string& other_name)
 {
     const long record = found.record + 1;
     std::string text = "warning: ";
@@ -256,8 +289,12 @@ std::string skipped_text(const Finding& found)
         if (record < found.total)
             text += ", and the records after it are read as written";
     }
-    const std::string line = found.line == 0 ? "its line" : "line " + number(found.line);
-    const std::string missing = ": write a number in its place, or delete " + line;
+    // Its record alone deleted would pair every record after it with the
+    // other file's next one.
+    const std::string missing = ": write a number in its place, or delete "
+                                + (found.line == 0 ? "its line" : "line " + number(found.line))
+                                + " and the line of frequency " + frequency_text(found.frequency[0])
+                                + " in " + other_name;
     switch (found.source) {
     case SkipSource::missing_mark:
         text += "; \"NA\" is R's mark of a missing value" + missing;
@@ -307,7 +344,7 @@ std::string finding_text(const Finding& found, const std::string& response_name,
                                     : " holds only 2 numbers; its imaginary part was")
                + " taken as 0";
     case FindingKind::skipped_text:
-        return skipped_text(found);
+        return skipped_text(found, other_name);
     case FindingKind::reading_stopped:
         return "warning: reading stopped after " + records(found.count) + stop_place(found)
                + "; the rest of the file was not read";

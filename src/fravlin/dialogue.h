@@ -1,7 +1,8 @@
 // The console dialogue: one fixed pass from the banner to the key wait.
 //
 // run_dialogue asks for the response and the excitation file on standard
-// output, reads their names from standard input as "%s" reads words,
+// output, reads their names from standard input (name_input.h: words as
+// "%s" reads them, or names in double quotes),
 // creates the result files, reads and summarises both spectra, divides them,
 // tells on standard error what it found in the inputs (diagnostics.h) and
 // waits for a key. Every way out, a failure or a shortage of memory

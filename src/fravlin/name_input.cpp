@@ -54,9 +54,15 @@ void append_utf8(std::string& text, char32_t c)
     }
 }
 
+long g_pending_unit = -1;  // a unit read after a lone high surrogate
+
 // The next UTF-16 unit, -1 at the end (an odd last byte is dropped).
 long read_unit()
 {
+    if (const long unit = g_pending_unit; unit >= 0) {
+        g_pending_unit = -1;
+        return unit;
+    }
     const int first = std::getchar();
     const int second = first < 0 ? -1 : std::getchar();
     if (second < 0)
@@ -74,9 +80,13 @@ bool decode_utf16()
     char32_t c = static_cast<char32_t>(unit);
     if (unit >= 0xd800 && unit < 0xdc00) {
         const long low = read_unit();
-        c = low >= 0xdc00 && low < 0xe000 ? 0x10000 + (static_cast<char32_t>(unit - 0xd800) << 10)
-                                                + static_cast<char32_t>(low - 0xdc00)
-                                          : 0xfffd;
+        if (low >= 0xdc00 && low < 0xe000) {
+            c = 0x10000 + (static_cast<char32_t>(unit - 0xd800) << 10)
+                + static_cast<char32_t>(low - 0xdc00);
+        } else {
+            c = 0xfffd;
+            g_pending_unit = low;  // a character of its own, a line end perhaps
+        }
     } else if (unit >= 0xdc00 && unit < 0xe000) {
         c = 0xfffd;
     }
