@@ -7,9 +7,10 @@
 # recovers the known system from the installed examples in a scratch
 # folder, man finds the page, and the package removes without a trace. A
 # fravlin package installed before is left alone: the test refuses to run.
-# zip: it unpacks to a 32-bit console program that imports only Windows'
-# own DLLs, README.txt and LICENSE.txt with CR LF line ends, and the
-# examples; where 32-bit Wine starts, the unpacked program runs on them.
+# zip: it unpacks to a 32-bit console program that imports only kernel32.dll
+# and msvcrt.dll and carries its version and an application manifest,
+# README.txt and LICENSE.txt with CR LF line ends, and the examples; where
+# 32-bit Wine starts, the unpacked program runs on them.
 # It installs nothing else (scripts/install-deps lintian man-db, and
 # scripts/install-windows-deps, do) and exits non-zero at the first fault.
 set -eu
@@ -108,7 +109,7 @@ test_zip() {
     done
     echo "README.txt and LICENSE.txt: CR LF line ends"
 
-    echo "+ objdump: a 32-bit console program importing only Windows' own DLLs"
+    echo "+ objdump: a 32-bit console program importing only kernel32.dll and msvcrt.dll"
     headers=$(i686-w64-mingw32-objdump -p "$folder/fravlin.exe")
     echo "$headers" | grep -q 'file format pei-i386' || fail "fravlin.exe is not a 32-bit Windows program"
     echo "$headers" | grep -q 'Subsystem.*(Windows CUI)' || fail "fravlin.exe is not a console program"
@@ -116,11 +117,29 @@ test_zip() {
     [ -n "$dlls" ] || fail "fravlin.exe imports no DLL at all: the headers were not read"
     for dll in $dlls; do
         case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
-        kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ws2_32.dll) ;;
-        *) fail "fravlin.exe imports $dll, which Windows does not have" ;;
+        kernel32.dll | msvcrt.dll) ;;
+        *) fail "fravlin.exe imports $dll, beyond kernel32.dll and msvcrt.dll" ;;
         esac
     done
     echo "fravlin.exe: PE32 console program, importing $(echo "$dlls" | tr '\n' ' ')"
+
+    echo "+ windres: the version resource and the application manifest"
+    resources=$(i686-w64-mingw32-windres -i "$folder/fravlin.exe" -O rc) \
+        || fail "windres cannot read the resources of fravlin.exe"
+    copyright=$(grep -m 1 '^Copyright ' LICENSE)
+    for value in '"ProductName", "fravlin"' "\"ProductVersion\", \"$version\"" \
+        "\"FileVersion\", \"$version\"" "\"LegalCopyright\", \"$copyright\"" \
+        '"FileDescription", "divides a response spectrum by an excitation spectrum"'; do
+        echo "$resources" | grep -qF "VALUE $value" || fail "fravlin.exe's version resource lacks $value"
+    done
+    # windres shows the manifest as a string, its quotes doubled.
+    for setting in 'SMI/2016/WindowsSettings"">true</longPathAware>' \
+        '<requestedExecutionLevel level=""asInvoker""' \
+        '<supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""/>'; do
+        echo "$resources" | grep -qF "$setting" || fail "fravlin.exe's manifest lacks $setting"
+    done
+    echo "fravlin.exe: version $version, $copyright;" \
+        "manifest: asInvoker, Windows 10 and 11, long paths"
 
     if /usr/lib/wine/wine --version >/dev/null 2>&1; then
         echo "+ the zip's fravlin.exe on its examples under 32-bit Wine"

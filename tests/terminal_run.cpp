@@ -65,7 +65,13 @@ TerminalRun::TerminalRun(const TerminalSetup& setup)
         dup2(setup.output_to_file ? open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600) : slave, 1);
         dup2(slave, 2);
         close(master);
+#ifdef FRAVLIN_EMULATOR_ARGV
+        // A Windows build, through Wine: the terminal becomes its console.
+        const char* const argv[] = {FRAVLIN_EMULATOR_ARGV, FRAVLIN_EXE, nullptr};
+        execv(argv[0], const_cast<char* const*>(argv));
+#else
         execl(FRAVLIN_EXE, "fravlin", static_cast<char*>(nullptr));
+#endif
         _exit(127);
     }
 }

@@ -1,5 +1,7 @@
 // Runs the built fravlin on a pseudo-terminal: the terminal is its
-// controlling terminal and takes its output, and the test types at it.
+// controlling terminal and takes its output, and the test types at it. A
+// Windows build runs through its emulator, Wine, which makes the terminal
+// its console.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "terminal_run.h"
 
 namespace {
@@ -119,6 +120,34 @@ TEST(KeyWait, KeyEndsAtItsLastByteHoweverItsBytesArrive)
         EXPECT_EQ(run.finish(), 0);
         EXPECT_EQ(run.unread_input(), c.left_for_the_shell);
         run.expect_settings_restored();
+    }
+}
+
+// The prompt is printed to standard output; where that is a file, the
+// terminal gets a line of its own, so that the wait is seen. Where it is
+// the terminal, nothing is added.
+TEST(KeyWait, NoticeOnTheTerminalOnlyWhenOutputGoesElsewhere)
+{
+    const std::string notice = std::string(KEY_WAIT_NOTICE) + "\r\n";
+    for (bool output_to_file : {true, false}) {
+        SCOPED_TRACE(output_to_file ? "output to a file" : "output to the terminal");
+        TerminalSetup setup;
+        setup.output_to_file = output_to_file;
+        TerminalRun run(setup);
+        ASSERT_TRUE(run.wait_for_output(output_to_file ? notice : PROMPT));
+        ASSERT_TRUE(run.wait_for_key_mode());
+        EXPECT_TRUE(run.still_running(200));
+        run.type("q");
+        EXPECT_EQ(run.finish(), 0);
+        run.wait_for_output("the rest", 200);
+        if (output_to_file) {
+            EXPECT_EQ(run.screen, notice);
+            const std::string output = read_file(run.dir / "stdout");
+            EXPECT_TRUE(output.ends_with("\n Press any key to exit.\n\n")) << output;
+            EXPECT_EQ(output.find(KEY_WAIT_NOTICE), std::string::npos);
+        } else {
+            EXPECT_EQ(run.screen.find(KEY_WAIT_NOTICE), std::string::npos) << run.screen;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // terminal back to the key wait, and the longest name, typed or piped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -55,7 +57,11 @@ TerminalSetup at_terminal()
                    {"excitation-spectrum.txt", EXCITATION_RECORDS},
                    {"data/response.txt", RESPONSE_RECORDS},
                    {"data/a(1)=b&c;d.txt", EXCITATION_RECORDS},
-                   {"réponse.txt", RESPONSE_RECORDS}};
+                   {"réponse.txt", RESPONSE_RECORDS},
+                   {"Response 1.txt", RESPONSE_RECORDS},
+                   {"Two Words/Excitation.txt", EXCITATION_RECORDS},
+                   {"Spectrum a.txt", RESPONSE_RECORDS},
+                   {"Spectrum b.txt", EXCITATION_RECORDS}};
     setup.locale = "C.UTF-8";
     return setup;
 }
@@ -97,6 +103,9 @@ struct TypedNames {
     const char* title;
     Typing typing;
     const std::string& complex_out;
+    // The line typed at the response prompt as the terminal shows it, when
+    // it matters.
+    const char* echoed = nullptr;
 };
 
 const TypedNames TYPED_NAMES[] = {
@@ -133,7 +142,60 @@ const TypedNames TYPED_NAMES[] = {
      R_OVER_E},
     // "e" begins e.txt and excitation-spectrum.txt: nothing to add.
     {"Tab where two names match", {"r.txt\n", "e\t.txt\n"}, R_OVER_E},
+    // A name with a blank is read whole only in double quotes.
+    {"a completed name with a blank comes in double quotes",
+     {"Resp\t\n", "e.txt\n"},
+     R_OVER_E,
+     "\"Response 1.txt\" "},
+    {"completed inside a quote the user opened",
+     {"\"Resp\t\n", "e.txt\n"},
+     R_OVER_E,
+     "\"Response 1.txt\" "},
+    {"a folder with a blank, then a file in it, in the same quotes",
+     {"Two\tExc\t\n", "r.txt\n"},
+     E_OVER_R,
+     "\"Two Words/Excitation.txt\" "},
+    // The editor counts the line in characters, the quote is found in bytes.
+    {"a quote opened after a name outside ASCII", {"ré\t\"Two\tExc\t\n", std::nullopt}, R_OVER_E},
+    {"two names that share a part with a blank: the quote stays open",
+     {"Spec\ta\t\n", "Spec\tb\t\n"},
+     R_OVER_E,
+     "\"Spectrum a.txt\" "},
 };
+
+// The line typed after `prompt` as the terminal shows it once Enter ends
+// it. The editor redraws it in place: a carriage return, a move to a
+// column (ESC [ n G), blanks inserted at the cursor (ESC [ n @).
+std::string shown_line(const std::string& screen, const std::string& prompt)
+{
+    std::size_t at = screen.find(prompt + " \r\n");
+    if (at == std::string::npos)
+        return "";
+    at += prompt.size() + 3;
+    const std::size_t end = screen.find("\r\n", at);
+    const std::string echo = screen.substr(at, end - at);
+    std::string line;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < echo.size(); ++i) {
+        if (echo[i] == '\r') {
+            column = 0;
+        } else if (echo[i] == '\x1b' && i + 1 < echo.size() && echo[i + 1] == '[') {
+            std::size_t count = 0;
+            for (i += 2; i < echo.size() && std::isdigit(static_cast<unsigned char>(echo[i])); ++i)
+                count = count * 10 + static_cast<std::size_t>(echo[i] - '0');
+            count = count == 0 ? 1 : count;
+            if (i < echo.size() && echo[i] == 'G')
+                column = count - 1;
+            else if (i < echo.size() && echo[i] == '@')
+                line.insert(std::min(column, line.size()), count, ' ');
+        } else if (echo[i] != '\a') {
+            if (line.size() <= column)
+                line.resize(column + 1, ' ');
+            line[column++] = echo[i];
+        }
+    }
+    return line;
+}
 
 void check_typed_names(const TypedNames& names)
 {
@@ -145,6 +207,9 @@ void check_typed_names(const TypedNames& names)
     run.type("q");
     EXPECT_EQ(run.finish(), 0) << run.screen;
     EXPECT_EQ(read_file(run.dir / "complex.out"), names.complex_out);
+    if (names.echoed != nullptr) {
+        EXPECT_EQ(shown_line(run.screen, RESPONSE_PROMPT), names.echoed) << run.screen;
+    }
     EXPECT_EQ(run.unread_input(), 0);
     run.expect_settings_restored();
 }

@@ -95,6 +95,10 @@ void report_result_error(const char* name, int error)
 {
     if (error == RESULT_FILE_LOCKED)
         report(name, "another fravlin run is writing the results in this folder");
+    else if (error == RESULT_FILE_IN_USE)
+        report(name,
+               "is open in another program, which keeps others from writing it (as Excel does "
+               "with a file it shows); close it there and run fravlin again");
     else
         report_error(name, error);
 }

@@ -35,7 +35,7 @@ void report(std::string_view name, const char* reason)
     std::string shown;
     if (append_shown(shown, name, false, std::string::npos, SHOWN_NAME_MAX) < name.size())
         shown += "...";
-    std::fprintf(stderr, "fravlin: %s: %s\n", shown.c_str(), reason);
+    write_error_text("fravlin: " + shown + ": " + reason + "\n");
 }
 
 void report(const FileError& error)
@@ -49,5 +49,5 @@ void report(const FileError& error)
 void report_text(const char* text)
 {
     flush_output();
-    std::fprintf(stderr, "fravlin: %s\n", text);
+    write_error_text(std::string("fravlin: ") + text + "\n");
 }

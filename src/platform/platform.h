@@ -14,10 +14,16 @@
 // The key wait. wait_for_key reads one key press from the console itself,
 // never from standard input: no echo, no Enter, keys typed ahead count, a
 // key that sends several bytes is consumed whole, and what is still queued
-// after it is discarded. Without a console it returns at once. The
-// console's settings are restored on every way out: a signal that ends or
-// stops the process gives them back first, and a continued process waits
-// for a single key again.
+// after it is discarded. Where no one can press a key it returns at once:
+// without a controlling terminal on POSIX; on Windows without a console, or
+// with a console that has no window (a process started with
+// CREATE_NO_WINDOW; a window that is hidden or never shown still counts).
+// The console's settings are restored on every way out: a signal that ends
+// or stops the process gives them back first, and a continued process
+// waits for a single key again. Where standard output is not the terminal
+// or console (a file or a pipe), the prompt printed there is not seen, so
+// the wait first writes KEY_WAIT_NOTICE and a line end to the terminal or
+// console itself.
 //
 // Input files. open_input_file opens a file for reading without text
 // translation; it refuses a directory.
@@ -26,8 +32,9 @@
 // in it is lost: open_result_stream opens (or creates) one for writing as
 // text without emptying it; lock_result_stream keeps other runs from
 // writing it until this process ends; empty_result_stream then empties it.
-// RESULT_FILE_LOCKED, the code given for a file that another run holds, is
-// no errno value.
+// RESULT_FILE_LOCKED, the code given for a file that another run holds,
+// and RESULT_FILE_IN_USE, for one that another program holds (Windows),
+// are no errno values.
 //
 // File identity. same_file tells whether an open file and a path name the
 // same file (false when the path does not exist); same_open_file whether
@@ -44,12 +51,18 @@
 // tells whether names are typed at a terminal or console (standard input,
 // and on POSIX standard output too, is one); read_typed_line then reads one
 // whole line as the user edited it: with libedit on POSIX (cursor keys,
-// history, Tab completion of file names), in UTF-16 from the console on
-// Windows, so that a name may hold any character whatever the console's
+// history, Tab completion of file names, in double quotes for a name with
+// a blank, and inside a quote the user opened), in UTF-16 from the console
+// on Windows, so that a name may hold any character whatever the console's
 // code page. It is false at the end of input (Ctrl-D on an empty line,
 // Ctrl-Z and Enter, or a failed read). name_bytes_to_utf8 makes a name
 // read as bytes from a pipe or a file UTF-8: on Windows a name that is not
 // valid UTF-8 is taken in the ANSI code page; on POSIX bytes stay bytes.
+//
+// Standard error. write_error_text writes UTF-8 text to it: as it is on
+// POSIX and where it is redirected; on a Windows console in UTF-16, so that
+// every character shows whatever the console's code page, each line feed
+// as CR LF.
 #pragma once
 
 #include <cerrno>
@@ -57,6 +70,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // errno after a call that failed, or `fallback` when the call left it 0
 // (the C standard does not require fread, fflush or fclose to set it). The
@@ -71,14 +85,23 @@ void prepare_process();
 
 void wait_for_key();
 
+inline constexpr char KEY_WAIT_NOTICE[] = "fravlin: press any key to exit";
+
 std::FILE* open_input_file(const char* name, int& error);
 
 inline constexpr int RESULT_FILE_LOCKED = -1;
+// Windows only: another program has the file open and lets no one else
+// write it, as Excel does with a file it shows.
+inline constexpr int RESULT_FILE_IN_USE = -2;
 
 // A failure is an errno value, or RESULT_FILE_LOCKED where another run
-// holds the file: POSIX finds that at the lock, Windows at the open (a
-// sharing violation). open_result_stream gives null and sets `error`; the
-// others give 0 on success.
+// holds the file: POSIX finds that at the lock; Windows at the open, as a
+// sharing violation while another process holds the mark that a run takes
+// for its folder (a named mutex, from the opening of the result files to
+// the end of the process). A sharing violation without that mark is
+// RESULT_FILE_IN_USE. open_result_stream gives null and sets `error`; a
+// run whose result file cannot be opened writes no results, so on Windows
+// it gives up its mark then. The others give 0 on success.
 std::FILE* open_result_stream(const char* name, int& error);
 int lock_result_stream(std::FILE* file);
 int empty_result_stream(std::FILE* file);
@@ -105,9 +128,9 @@ bool names_typed_at_console();
 bool read_typed_line(std::string& line);
 void name_bytes_to_utf8(std::string& name);
 
-#ifdef _WIN32
-#include <string_view>
+void write_error_text(std::string_view utf8);
 
+#ifdef _WIN32
 // A line as the console gave it (UTF-16, with its CR LF) in UTF-8. A Ctrl-Z
 // ends the input, as it ends standard input read in text mode: the text
 // before it is kept, and the result is false.

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -174,6 +176,20 @@ void consume_rest_of_key(int terminal, unsigned char first)
     }
 }
 
+// All of `text`, unless the terminal refuses it: a notice that cannot be
+// shown is no reason to fail.
+void write_all(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 }  // namespace
 
 void wait_for_key()
@@ -186,6 +202,10 @@ void wait_for_key()
         close(terminal);
         return;
     }
+    // The prompt went to a file or a pipe; the user at the terminal would
+    // see nothing and wait too.
+    if (isatty(STDOUT_FILENO) == 0)
+        write_all(terminal, std::string(KEY_WAIT_NOTICE) + "\n");
     g_terminal = terminal;
     g_saved_settings = settings;
 
@@ -305,6 +325,11 @@ int empty_result_stream(std::FILE* file)
     if (is_regular(file) && ftruncate(fileno(file), 0) != 0)
         return errno;
     return 0;
+}
+
+void write_error_text(std::string_view utf8)
+{
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
 
 void prepare_process()

@@ -6,8 +6,9 @@
 # run with. test_run.cpp and test_input_warnings.cpp run with the Linux
 # expectations, the Windows program's CR LF line ends turned into LF first.
 # test_same_results.cpp runs this build's Linux fravlin beside it on the
-# same inputs; the two must agree byte for byte. The key wait on a terminal
-# (test_key_wait.cpp) has no counterpart here.
+# same inputs; the two must agree byte for byte. test_console_key_wait.cpp
+# runs it on a pseudo-terminal, which Wine makes its console (the key wait
+# of test_key_wait.cpp is the Linux program's own).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -23,8 +24,10 @@ add_executable(windows_run_tests
   test_run.cpp
   test_input_warnings.cpp
   program.cpp
-  windows/test_same_results.cpp)
-target_link_libraries(windows_run_tests PRIVATE fravlin_core GTest::gtest_main)
+  windows/test_same_results.cpp
+  terminal_run.cpp
+  windows/test_console_key_wait.cpp)
+target_link_libraries(windows_run_tests PRIVATE fravlin_core GTest::gtest_main util)
 target_include_directories(windows_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(windows_run_tests PRIVATE
   FRAVLIN_EXE="${FRAVLIN_EXE_UNDER_TEST}"

@@ -10,6 +10,11 @@
 
 namespace {
 
+int no_more()
+{
+    return -1;
+}
+
 TEST(ConsoleNames, LinesInUtf8WordByWord)
 {
     using Words = std::vector<std::string>;
@@ -33,17 +38,22 @@ TEST(ConsoleNames, LinesInUtf8WordByWord)
          {"a\xc2\xa0"
           "b"},
          true},
+        {"a path in double quotes, as Explorer's \"Copy as path\" gives it",
+         L"\"C:\\My Data\\r\u00e9ponse.txt\" e.txt\r\n",
+         {"C:\\My Data\\r\xc3\xa9ponse.txt", "e.txt"},
+         true},
         {"Ctrl-Z alone", L"\x1a\r\n", {}, false},
         {"Ctrl-Z after a name", L"r.txt\x1a\r\n", {"r.txt"}, false},
         {"Ctrl-Z ends the line", L"r.txt\x1a e.txt\r\n", {"r.txt"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        TypedLine line;
-        EXPECT_EQ(console_line_to_utf8(c.typed, line.text), c.input_goes_on);
+        std::string line;
+        EXPECT_EQ(console_line_to_utf8(c.typed, line), c.input_goes_on);
+        ByteReader in{no_more, line};
         Words words;
         std::string word;
-        while (take_word(line, word))
+        while (read_word(in, word) == WordRead::GIVEN)
             words.push_back(word);
         EXPECT_EQ(words, c.words);
     }

@@ -152,7 +152,9 @@ std::string content_of(const char* name)
 
 // A result file is opened without losing its content, checked by identity,
 // emptied only when asked, written as text, and denied to other writers
-// (another run) from its opening to the end of the process.
+// from its opening to the end of the process. Opened again here, where the
+// mark of the folder is this process's own, it is taken as held by another
+// program (test_processes.cpp has the other runs).
 TEST(WindowsConsoleLayer, ResultFilesOpenedInSteps)
 {
     ScratchFolder folder;
@@ -168,10 +170,10 @@ TEST(WindowsConsoleLayer, ResultFilesOpenedInSteps)
     std::fclose(input);
 
     EXPECT_EQ(open_result_stream("complex.out", error), nullptr);
-    EXPECT_EQ(error, RESULT_FILE_LOCKED);
+    EXPECT_EQ(error, RESULT_FILE_IN_USE);
     ASSERT_TRUE(CreateHardLinkW(L"hard.out", L"complex.out", nullptr));
     EXPECT_EQ(open_result_stream("hard.out", error), nullptr) << "one file under two names";
-    EXPECT_EQ(error, RESULT_FILE_LOCKED);
+    EXPECT_EQ(error, RESULT_FILE_IN_USE);
 
     EXPECT_EQ(lock_result_stream(result), 0);
     EXPECT_EQ(empty_result_stream(result), 0);
@@ -180,7 +182,7 @@ TEST(WindowsConsoleLayer, ResultFilesOpenedInSteps)
     EXPECT_EQ(std::fclose(result), 0);
     EXPECT_EQ(content_of("complex.out"), "line\r\n");
     EXPECT_EQ(open_result_stream("complex.out", error), nullptr) << "the lock went with the stream";
-    EXPECT_EQ(error, RESULT_FILE_LOCKED);
+    EXPECT_EQ(error, RESULT_FILE_IN_USE);
 
     write_file("other.out", "");
     std::FILE* other = open_result_stream("other.out", error);
