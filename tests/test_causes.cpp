@@ -21,6 +21,7 @@ constexpr unsigned CAUSE_SEPARATORS = 1u << 5;
 constexpr unsigned CAUSE_D_EXPONENT = 1u << 6;
 constexpr unsigned CAUSE_THOUSANDS = 1u << 7;       // the one reading of the commas
 constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more than one way
+constexpr unsigned CAUSE_COLUMNS = 1u << 9;
 
 struct Causes {
     unsigned found = 0;
@@ -78,6 +79,10 @@ Causes causes_of(const std::string& bytes, bool whole = true)
             causes.form = facts;
             break;
         }
+        case FindingKind::columns:
+            causes.found |= CAUSE_COLUMNS;
+            causes.form = facts;
+            break;
         default:
             ADD_FAILURE() << "not a cause";
         }
@@ -117,7 +122,15 @@ const CauseCase CASES[] = {
     {"a German spreadsheet's CSV", "Frequenz;Real;Imag\r\n0,25;1,5;-0,3\r\n0,5;1;-0,25\r\n",
      CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA},
     {"pandas' to_csv", ",f,re,im\n0,0.0,1.5,-0.3\n1,0.25,1.25,-0.5\n",
-     CAUSE_HEADER | CAUSE_SEPARATORS},
+     CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_COLUMNS},
+    // Columns other than three on every line.
+    {"a coherence column", "0 1.5 -0.3 0.98\n0.25 1.25 -0.5 0.97\n", CAUSE_COLUMNS},
+    {"frequency and magnitude only", "10 0.5\n10.25 0.52\n10.5 0.58\n", CAUSE_COLUMNS},
+    {"five columns", "0 1 2 3 4\n1 1 2 3 4\n", CAUSE_COLUMNS},
+    {"two records a line", "0 1 2 0.25 1 2\n0.5 1 2 0.75 1 2\n", 0},
+    {"one number a line", "0\n1\n2\n0.25\n1\n2\n", 0},
+    {"four numbers on one line only", "0 1 2 3\n", 0},
+    {"four numbers, then three", "0 1 2 3\n4 5 6\n", 0},
     {"MATLAB's writetable", "Frequency,Real,Imag\n0,1.5,-0.3\n0.25,1.25,-0.5\n",
      CAUSE_HEADER | CAUSE_SEPARATORS},
     {"tab-separated with a title line",

@@ -396,6 +396,36 @@ bool apply_fix(const Finding& found, std::string& text)
         text = fixed;
         return true;
     }
+    case K::columns: {
+        if (cause.columns != 4 || cause.index_first == cause.coherence_last)
+            return false;
+        // "delete the first column" or "delete the fourth column"
+        const std::size_t column = cause.index_first ? 0 : 3;
+        std::string fixed, line;
+        for (const char c : text + (text.empty() || text.back() == '\n' ? "" : "\n")) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            std::vector<std::string> items;
+            for (std::size_t at = 0; at < line.size();) {
+                const std::size_t start = line.find_first_not_of(" \t\r", at);
+                if (start == std::string::npos)
+                    break;
+                const std::size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
+                items.push_back(line.substr(start, end - start));
+                at = end;
+            }
+            if (items.size() == 4)
+                items.erase(items.begin() + static_cast<long>(column));
+            for (const std::string& item : items)
+                fixed += item + ' ';
+            fixed += '\n';
+            line.clear();
+        }
+        text = fixed;
+        return true;
+    }
     default:
         ADD_FAILURE() << "not a cause";
         return false;
@@ -453,6 +483,8 @@ const FixCase FIXES[] = {
     {"a comment between the records", "0.25 1.5 -0.3\n# second sweep\n1000.5 1.25 -0.5\n", MEANT},
     {"semicolons at the ends", "0.25;1.5;-0.3;\n1000.5;1.25;-0.5;\n", MEANT},
     {"bars", "0.25|1.5|-0.3\n1000.5|1.25|-0.5\n", MEANT},
+    {"pandas' to_csv with its index", ",f,re,im\n0,0.25,1.5,-0.3\n1,1000.5,1.25,-0.5\n", MEANT},
+    {"a coherence column", "0.25 1.5 -0.3 0.98\n1000.5 1.25 -0.5 0.5\n", MEANT},
     {"a header, comments and decimal commas in UTF-8 with its mark",
      "\xef\xbb\xbf# by hand\n% and\nf;re;im\n\n0,25;1,5;-3,0D-01\n1000,5;1,25;-5,0D-01\n", MEANT},
 };
@@ -467,7 +499,7 @@ TEST(Fixes, EachNamedFixGivesTheNumbersMeant)
         int causes = 0;
         // The encoding first: the other changes are told of its text.
         for (const Finding& found : run.findings) {
-            if (found.kind < K::encoding || found.kind > K::number_form)
+            if (found.kind < K::encoding || found.kind > K::columns)
                 continue;
             ++causes;
             EXPECT_TRUE(apply_fix(found, fixed)) << finding_text(found, "r.txt", "e.txt");

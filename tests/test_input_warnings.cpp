@@ -185,8 +185,10 @@ const WarningCase CASES[] = {
      0},
     // Records taken in threes: 0 1 0, 0.9 0.25 2, 0 0.9 0.5, 3 0 0.9, ...
     {"four columns", four_columns(), EXCITATION,
-     "fravlin: r.txt: warning: line 1, the first with numbers, holds 4 numbers; records are taken "
-     "three numbers at a time regardless of lines\n"
+     "fravlin: r.txt: warning: each of the 12 lines of numbers from line 1 holds 4 numbers, so "
+     "records of three are taken across lines and assembled from the wrong numbers; its fourth "
+     "column lies within 0 and 1, as a coherence does: delete the fourth column, to keep the three "
+     "columns of frequency, real and imaginary part\n"
      "fravlin: e.txt: warning: 1 of 3 pairs of frequencies lie half a frequency step or more "
      "apart, so records are likely paired with another bin's; the first is record 2: 0.9 on line "
      "1 of r.txt, 0.25 on line 2 of e.txt\n"
@@ -534,7 +536,8 @@ TEST(InputWarnings, FirstLineCountIsToldUnlessReadingStoppedOnIt)
         const char* told;  // the count in the warning, or nullptr for none
     } cases[] = {
         {"1 2 3 4\n", "holds 4 numbers"},
-        {"1 2 3 4 5 6\n7 8 9\n", "holds 6 numbers"},
+        // Whole records on each line are read as meant.
+        {"1 2 3 4 5 6\n7 8 9\n", nullptr},
         {"1 2\n3 4 5 6\n", "holds 2 numbers"},
         {"5\n6 7\n", "holds 1 number;"},
         {"1 2 3 4\n5 6\nx\n", "holds 4 numbers"},

@@ -58,13 +58,12 @@ void add_line(LineSet& lines, long long line)
     lines.last = line;
 }
 
-// The item in full as one "%lf" conversion reads it.
-bool scans_whole(const std::string& text)
+// The item in full as one "%lf" conversion reads it, and its value.
+bool scans_whole(const std::string& text, double& value)
 {
     if (text.empty())
         return false;
     ScanInput in{text.data(), text.data() + text.size(), nullptr};
-    double value;
     return scan_number(in, value) == Scan::converted && in.next == in.end;
 }
 
@@ -81,17 +80,18 @@ std::string without_commas(std::string_view item)
 struct ItemForm {
     bool number = false;
     bool d_exponent = false;  // with Fortran's "D" for "E"
+    double value = 0.0;
 };
 
 // The item as a number: as written, or with its first "D" read as "E".
 ItemForm number_form(std::string text)
 {
     ItemForm form;
-    form.number = scans_whole(text);
+    form.number = scans_whole(text, form.value);
     const std::size_t d = text.find_first_of("Dd");
     if (!form.number && d != std::string::npos) {
         text[d] = 'e';
-        form.number = form.d_exponent = scans_whole(text);
+        form.number = form.d_exponent = scans_whole(text, form.value);
     }
     return form;
 }
@@ -171,8 +171,10 @@ bool comma_before_three_digits(std::string_view item)
     return false;
 }
 
-// The pieces between its commas are numbers, and how many.
-long numbers_between_commas(std::string_view item, bool& d_exponent)
+// The pieces between its commas are numbers, and how many; their values
+// are added to `values` when it is given.
+long numbers_between_commas(std::string_view item, bool& d_exponent,
+                            std::vector<double>* values = nullptr)
 {
     long count = 0;
     for (std::size_t at = 0;; ++at) {
@@ -183,6 +185,8 @@ long numbers_between_commas(std::string_view item, bool& d_exponent)
         if (!form.number)
             return 0;
         d_exponent = d_exponent || form.d_exponent;
+        if (values != nullptr)
+            values->push_back(form.value);
         ++count;
         if (end == item.size())
             return count;
@@ -201,6 +205,9 @@ struct LineFacts {
     std::string_view comma_example;
     std::string_view d_exponent_example;
     long items = 0;  // the count of numbers when its inner commas are thousands separators
+    // The numbers of a line of numbers whose commas read one way, in order;
+    // empty where they read more than one way.
+    std::vector<double> values;
 
     bool readable() const { return comma_readings == 0 && !d_exponent && separators.empty(); }
 };
@@ -268,20 +275,26 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     return decimal ? COMMA_DECIMAL | COMMA_BETWEEN : COMMA_BETWEEN;
 }
 
-// Whether the item is a number under one of the readings of its commas.
+// Whether the item is a number under one of the readings of its commas;
+// its numbers are added to the line's values.
 bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
 {
     ItemForm form = number_form(std::string(item));
+    bool added = false;
     if (!form.number && item.find(',') != std::string_view::npos) {
         if (readings & COMMA_DECIMAL)
             form = number_form(as_decimal_comma(item));
         if (!form.number && (readings & COMMA_THOUSANDS))
             form = number_form(without_commas(item));
-        if (!form.number && (readings & COMMA_BETWEEN))
-            form.number = numbers_between_commas(item, form.d_exponent) > 0;
+        if (!form.number && (readings & COMMA_BETWEEN)) {
+            form.number = numbers_between_commas(item, form.d_exponent, &facts.values) > 0;
+            added = true;
+        }
         if (form.number && facts.comma_example.empty())
             facts.comma_example = item;
     }
+    if (form.number && !added)
+        facts.values.push_back(form.value);
     if (form.d_exponent) {
         facts.d_exponent = true;
         if (facts.d_exponent_example.empty())
@@ -321,6 +334,8 @@ LineFacts look_at_line(std::string_view line)
     }
     facts.comma_readings = readings;
     facts.items = static_cast<long>(items.size());
+    if ((readings & (readings - 1)) != 0)
+        facts.values.clear();
     if (readings == COMMA_BETWEEN) {
         // Sure: the commas are separators like any other.
         facts.comma_readings = 0;
@@ -375,7 +390,37 @@ struct LinesSeen {
     std::string comment_marks;
     CauseFacts form;  // form_line 0 when every line of numbers reads as written
     long thousands_items = -1;
+    // The lines of numbers as columns, while each holds the same count.
+    bool columns_known = true;
+    long columns = -1;
+    long long column_lines = 0;
+    std::vector<double> previous;  // the last line's numbers
+    bool counting_first = true;    // the first column counts the lines from 0 or 1
+    bool rising_first = true;      // each column strictly rises
+    bool rising_second = true;
+    bool fourth_in_unit = true;  // the fourth column lies within 0 and 1
 };
+
+void add_columns(LinesSeen& seen, const std::vector<double>& values)
+{
+    const long count = static_cast<long>(values.size());
+    if (values.empty() || (seen.columns >= 0 && count != seen.columns)) {
+        seen.columns_known = false;
+        return;
+    }
+    seen.columns = count;
+    const std::vector<double>& before = seen.previous;
+    if (seen.column_lines == 0) {
+        seen.counting_first = values[0] == 0.0 || values[0] == 1.0;
+    } else {
+        seen.counting_first = seen.counting_first && values[0] == before[0] + 1.0;
+        seen.rising_first = seen.rising_first && values[0] > before[0];
+        seen.rising_second = seen.rising_second && count > 1 && values[1] > before[1];
+    }
+    seen.fourth_in_unit = seen.fourth_in_unit && count > 3 && values[3] >= 0.0 && values[3] <= 1.0;
+    seen.previous = values;
+    ++seen.column_lines;
+}
 
 // The first item of the text written with points between groups of
 // thousands and a decimal comma, "" when there is none: a file may show
@@ -468,6 +513,8 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
             break;
         if (!numbers_seen)
             seen.first_numbers_line = line_number;
+        if (seen.columns_known)
+            add_columns(seen, facts.values);
         if (form_lines == 0 && facts.readable())
             continue;
         // A line of numbers that reading cannot take, or one after it.
@@ -508,6 +555,18 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
     }
     if (seen.form.form_line != 0)
         findings.push_back(cause(FindingKind::number_form, seen.form));
+    // Lines of one number, or of records whole, are read as meant.
+    if (seen.columns_known && seen.column_lines >= 2 && seen.columns != 1
+        && seen.columns % 3 != 0) {
+        CauseFacts columns;
+        columns.columns = seen.columns;
+        columns.lines = {seen.first_numbers_line, 0, seen.column_lines};
+        // An index counts the lines before the rising frequencies; a
+        // coherence lies within 0 and 1 after them.
+        columns.index_first = seen.counting_first && seen.rising_second;
+        columns.coherence_last = seen.fourth_in_unit && seen.rising_first;
+        findings.push_back(cause(FindingKind::columns, columns));
+    }
 }
 
 }  // namespace

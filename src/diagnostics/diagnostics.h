@@ -14,7 +14,8 @@
 //   - a last record of one or two numbers;
 //   - where reading stopped before the end, or a file without records;
 //   - after either, the causes that the file's start shows: its encoding,
-//     a header, comments, and how its numbers are written, each with the
+//     a header, comments, how its numbers are written, and columns other
+//     than three (also where reading went to the end), each with the
 //     change that makes the file read as meant, or every reading of a
 //     notation that reads more than one way;
 //   - files of unequal length, both read to their end and fully divided;
@@ -52,6 +53,7 @@ enum class FindingKind {
     header,
     comments,
     number_form,
+    columns,  // every line of numbers holds the same count, not 1 or a multiple of 3
     unequal_lengths,
     misaligned,
     sync_error,
@@ -104,6 +106,11 @@ struct CauseFacts {
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;
+    // columns: the count of numbers on each line (lines.first the first of
+    // them, lines.count how many), and what the columns look like
+    long columns = 0;
+    bool index_first = false;     // the first counts the lines, the second rises
+    bool coherence_last = false;  // the first rises, the fourth lies within 0 and 1
 };
 
 struct Finding {

@@ -83,7 +83,7 @@ Located locate_input(const Input& input, const PairCheck& check, bool excitation
     LineQuery query;
     query.count = input.spectrum.count;
     query.stop = outcome.stopped_at_text;
-    query.head = outcome.stopped_at_text;
+    query.head = true;  // for the causes, and for the columns of a file read whole
     if (outcome.last_record_fields == 1 || outcome.last_record_fields == 2)
         query.partial_record = query.count - 1;
     if (skipped_items(outcome) > 0) {
@@ -122,7 +122,21 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const long count = input.spectrum.count;
     const ReadOutcome& outcome = input.outcome;
     const bool stopped = outcome.stopped_at_text;
-    if (at.known && at.first_numbers_line != 0 && at.first_numbers_count != 3
+    std::vector<Finding> causes;
+    // Columns other than three show on the first line of numbers; a file
+    // read whole without them is not looked at again.
+    const long first_count = at.first_numbers_count;
+    if (at.known && (stopped || (first_count % 3 != 0 && first_count != 1))) {
+        // A file read to its end has no cause but its columns.
+        for (Finding& cause : find_causes(at.head, at.head_whole)) {
+            cause.input = index;
+            if (stopped || cause.kind == FindingKind::columns)
+                causes.push_back(cause);
+        }
+    }
+    const bool columns = !causes.empty() && causes.back().kind == FindingKind::columns;
+    // Lines of whole records are read as meant; columns tell more.
+    if (at.known && at.first_numbers_line != 0 && at.first_numbers_count % 3 != 0 && !columns
         && !(stopped && at.stop.line == at.first_numbers_line)
         && (at.first_numbers_count > 3 || at.numbers_after_first_line)) {
         Finding found = finding(FindingKind::first_line_count, index, false);
@@ -158,12 +172,7 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         found.count = count;
         findings.push_back(found);
     }
-    if (stopped && at.known) {
-        for (Finding& cause : find_causes(at.head, at.head_whole)) {
-            cause.input = index;
-            findings.push_back(cause);
-        }
-    }
+    findings.insert(findings.end(), causes.begin(), causes.end());
 }
 
 Finding pair_finding(FindingKind kind, const Input& response, const Input& excitation, long j,

@@ -267,6 +267,35 @@ std::string number_form_text(const CauseFacts& cause)
     return text;
 }
 
+std::string columns_text(const CauseFacts& cause)
+{
+    const std::string keep = "keep the three columns of frequency, real and imaginary part";
+    std::string text = "warning: each of the " + number(cause.lines.count)
+                       + " lines of numbers from line " + number(cause.lines.first) + " holds "
+                       + number(cause.columns)
+                       + " numbers, so records of three are taken across lines and assembled "
+                         "from the wrong numbers; ";
+    if (cause.columns == 4 && cause.index_first != cause.coherence_last)
+        return text
+               + (cause.index_first
+                      ? "its first column counts the lines, an index as pandas' to_csv writes "
+                        "it: delete the first column"
+                      : "its fourth column lies within 0 and 1, as a coherence does: delete "
+                        "the fourth column")
+               + ", to " + keep;
+    if (cause.columns == 4)
+        return text
+               + "the first column may be an index (pandas' to_csv writes one) or the fourth "
+                 "one more column such as a coherence: delete the one that is neither, to "
+               + keep;
+    if (cause.columns == 2)
+        return text
+               + "they are likely frequency and magnitude only, or real and imaginary part "
+                 "without the frequency; fravlin needs three columns: frequency, real and "
+                 "imaginary part";
+    return text + keep + " and delete the others";
+}
+
 std::string skipped_text(const Finding& found, const std::string& other_name)
 {
     const long record = found.record + 1;
@@ -360,6 +389,8 @@ std::string finding_text(const Finding& found, const std::string& response_name,
         return comments_text(found.cause);
     case FindingKind::number_form:
         return number_form_text(found.cause);
+    case FindingKind::columns:
+        return columns_text(found.cause);
     case FindingKind::unequal_lengths:
         return "warning: " + name + " has " + records(found.total) + " and " + other_name + " "
                + number(found.record) + ": "
