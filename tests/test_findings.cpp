@@ -230,6 +230,39 @@ TEST(Findings, TheWordsOfASkippedItem)
         EXPECT_EQ(InputPair(c.response, lines_of(3)).words(K::skipped_text), c.words) << c.response;
 }
 
+// Text after every record with nothing after it that reads as a number
+// is a footer: all the records were read, and the run is complete.
+TEST(Findings, AFooterAfterEveryRecordIsNoMisread)
+{
+    const std::string records = lines_of(3);
+    const struct {
+        const char* title;
+        std::string response;
+        FindingKind kind;  // how the stop is told
+    } cases[] = {
+        {"END", records + "END\n", K::footer},
+        {"Ctrl-Z", records + "\x1a", K::footer},
+        {"NUL padding", records + std::string(64, '\0'), K::footer},
+        {"a comment at the end", records + "# end of data\n\n", K::footer},
+        {"words and signs", records + "end - . + of data\n", K::footer},
+        {"numbers after a comment", records + "# second sweep\n0.75 4 0\n", K::reading_stopped},
+        {"a number on the stop's line", records + "x 5\n", K::reading_stopped},
+        {"a number after a separator", records + "x,5\n", K::reading_stopped},
+        {"a last record cut short before words", lines_of(2) + "0.5 3\nEND\n", K::reading_stopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const InputPair run(c.response, c.response);
+        ASSERT_NE(run.find(c.kind), nullptr);
+        EXPECT_EQ(run.find(c.kind == K::footer ? K::reading_stopped : K::footer), nullptr);
+        EXPECT_EQ(run_status(run.findings) == EXIT_COMPLETE, c.kind == K::footer);
+    }
+    EXPECT_EQ(InputPair(records + "END\n", records).words(K::footer),
+              "warning: reading stopped after 3 records at line 4, column 1, at \"END\", which is "
+              "not a number; nothing after it reads as a number, so every record before it was "
+              "read");
+}
+
 TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)
 {
     const struct {

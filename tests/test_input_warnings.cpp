@@ -172,11 +172,12 @@ const WarningCase CASES[] = {
      "fravlin: r.txt: warning: reading stopped after 3 records at line 4, column 1, at "
      "\"\\x00\\x01\", which is not a number; the rest of the file was not read\n",
      3, {3, 0, 0.5}, TWELVE, "", 3},
+    // A footer after every record: all of them were read.
     {"words after the data", RESPONSE, EXCITATION + "\t\"end\" of data\xff\xc3\xa9\r\n",
      "fravlin: e.txt: warning: reading stopped after 12 records at line 13, column 2, at "
-     "\"\\\"end\\\" of data\\xff\xc3\xa9\", which is not a number; the rest of the file was not "
-     "read\n",
-     3, TWELVE, TWELVE, "", 12},
+     "\"\\\"end\\\" of data\\xff\xc3\xa9\", which is not a number; nothing after it reads as a "
+     "number, so every record before it was read\n",
+     0, TWELVE, TWELVE, "", 12},
     {"an empty file", RESPONSE, "",
      "fravlin: e.txt: warning: no records: the file holds no numbers\n", 3, TWELVE, {0, 0, 0}, "",
      0},
@@ -321,8 +322,8 @@ const WarningCase CASES[] = {
      EXCITATION + "end\xe2\x80\x8b of \xe2\x80\xae" "data\xc2\xad \xc3\xa9\n",
      "fravlin: e.txt: warning: reading stopped after 12 records at line 13, column 1, "
      "at \"end\\xe2\\x80\\x8b of \\xe2\\x80\\xaedata\\xc2\\xad \xc3\xa9\", which is not "
-     "a number; the rest of the file was not read\n",
-     3, TWELVE, TWELVE, "", 12},
+     "a number; nothing after it reads as a number, so every record before it was read\n",
+     0, TWELVE, TWELVE, "", 12},
     {"every cause in both files", "\xef\xbb\xbf" + EVERY_CAUSE, utf16(EVERY_CAUSE),
      "fravlin: r.txt: warning: no records: reading stopped at line 1, column 1, at "
      "\"\\xef\\xbb\\xbf# "
@@ -480,7 +481,8 @@ std::string repeated(const std::string& text, int times)
 void expect_quoted(const std::string& text, const std::string& quoted)
 {
     ScratchDir dir;
-    write_file(dir / "r.txt", "10 1 0\n" + text + "\n");
+    // A record after the text: it is no footer.
+    write_file(dir / "r.txt", "10 1 0\n" + text + "\n20 1 0\n");
     write_file(dir / "e.txt", "10 1 0\n");
     const RunResult run = run_program(dir.path, "r.txt e.txt\n");
     EXPECT_EQ(run.err,

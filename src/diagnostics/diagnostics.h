@@ -13,6 +13,8 @@
 //   - text skipped within a record while reading went on ("NA", ".", "-");
 //   - a last record of one or two numbers;
 //   - where reading stopped before the end, or a file without records;
+//     text after all records, with nothing after it that reads as a number,
+//     is a footer, and nothing was misread;
 //   - after either, the causes that the file's start shows: its encoding,
 //     a header, comments, how its numbers are written, and columns other
 //     than three (also where reading went to the end), each with the
@@ -47,6 +49,7 @@ enum class FindingKind {
     partial_record,
     skipped_text,
     reading_stopped,
+    footer,      // reading stopped at text after which nothing reads as a number
     no_records,  // reading stopped at text before the first record
     no_numbers,  // the file holds nothing but white space
     encoding,

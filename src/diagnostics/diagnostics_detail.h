@@ -47,6 +47,7 @@ struct Located {
     long long zero_line = 0;
     Place skip;
     Place stop;
+    bool numbers_after_stop = false;   // an item from the stop on begins a number
     long long first_numbers_line = 0;  // the first line holding a number, 0 when none
     long first_numbers_count = 0;      // numbers read from it
     bool numbers_after_first_line = false;

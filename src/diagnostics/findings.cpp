@@ -122,6 +122,10 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const long count = input.spectrum.count;
     const ReadOutcome& outcome = input.outcome;
     const bool stopped = outcome.stopped_at_text;
+    // Text after every record (END, # end of data, Ctrl-Z, NUL padding)
+    // leaves nothing unread that reads as a number; the last record is whole.
+    const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
+                        && !at.numbers_after_stop;
     std::vector<Finding> causes;
     // Columns other than three show on the first line of numbers; a file
     // read whole without them is not looked at again.
@@ -130,7 +134,7 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         // A file read to its end has no cause but its columns.
         for (Finding& cause : find_causes(at.head, at.head_whole)) {
             cause.input = index;
-            if (stopped || cause.kind == FindingKind::columns)
+            if ((stopped && !footer) || cause.kind == FindingKind::columns)
                 causes.push_back(cause);
         }
     }
@@ -167,8 +171,11 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     if (count == 0 && !stopped)
         findings.push_back(finding(FindingKind::no_numbers, index, true));
     if (stopped) {
-        Finding found = at_place(
-            count == 0 ? FindingKind::no_records : FindingKind::reading_stopped, index, at.stop);
+        Finding found = at_place(count == 0 ? FindingKind::no_records
+                                 : footer   ? FindingKind::footer
+                                            : FindingKind::reading_stopped,
+                                 index, at.stop);
+        found.misread = !footer;
         found.count = count;
         findings.push_back(found);
     }

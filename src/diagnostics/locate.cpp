@@ -157,6 +157,45 @@ struct Locator {
         if (c == '\n' && !text.empty() && text.back() == '\r')
             text.pop_back();  // the CR of a CR LF line end
     }
+
+    // Whether an item from the stop on begins a number, as "%lf" reads
+    // one: first in the stop's text, then in the rest of the file. Items
+    // end at white space and at separators (",;|:").
+    bool numbers_after_stop()
+    {
+        const std::string& text = found.stop.text;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = at;
+            while (end < text.size() && !ends_item(static_cast<unsigned char>(text[end])))
+                ++end;
+            if (end > at && begins_a_number(text.substr(at, end - at)))
+                return true;
+            at = end + 1;
+        }
+        ScanInput& scan = in.file.scan;
+        for (int c; (c = skip_to_item(in)) >= 0;) {
+            double value;
+            if (!ends_item(c) && scan_number(scan, value) == Scan::converted)
+                return true;
+            while ((c = peek_byte(scan)) >= 0 && !is_c_space(c) && !ends_item(c))
+                ++scan.next;
+            if (c >= 0 && !is_c_space(c))
+                ++scan.next;  // the separator
+        }
+        return false;
+    }
+
+    static bool ends_item(int c)
+    {
+        return is_c_space(c) || c == ',' || c == ';' || c == '|' || c == ':';
+    }
+
+    static bool begins_a_number(const std::string& item)
+    {
+        ScanInput item_scan{item.data(), item.data() + item.size(), nullptr};
+        double value;
+        return scan_number(item_scan, value) == Scan::converted;
+    }
 };
 
 // The skipped item's text, read at its offset once the locating is done:
@@ -190,8 +229,10 @@ Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size)
     long i = 0;
     for (; i < query.count && !locator.all_found(i); ++i)
         locator.record(i);
-    if (query.stop && i == query.count)
+    if (query.stop && i == query.count) {
         locator.stop();
+        found.numbers_after_stop = locator.numbers_after_stop();
+    }
     if (query.head) {
         while (found.head.size() < HEAD_CAPACITY && read_next_chunk(in.file))
             keep_head(in);

@@ -377,6 +377,9 @@ std::string finding_text(const Finding& found, const std::string& response_name,
     case FindingKind::reading_stopped:
         return "warning: reading stopped after " + records(found.count) + stop_place(found)
                + "; the rest of the file was not read";
+    case FindingKind::footer:
+        return "warning: reading stopped after " + records(found.count) + stop_place(found)
+               + "; nothing after it reads as a number, so every record before it was read";
     case FindingKind::no_records:
         return "warning: no records: reading stopped" + stop_place(found);
     case FindingKind::no_numbers:
