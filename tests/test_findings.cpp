@@ -249,6 +249,7 @@ TEST(Findings, AFooterAfterEveryRecordIsNoMisread)
         {"a number on the stop's line", records + "x 5\n", K::reading_stopped},
         {"a number after a separator", records + "x,5\n", K::reading_stopped},
         {"a last record cut short before words", lines_of(2) + "0.5 3\nEND\n", K::reading_stopped},
+        {"words after the last record on its line", lines_of(2) + "0.5 3 4i\n", K::reading_stopped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

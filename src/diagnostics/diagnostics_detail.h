@@ -49,6 +49,7 @@ struct Located {
     Place stop;
     bool numbers_after_stop = false;   // an item from the stop on begins a number
     long long first_numbers_line = 0;  // the first line holding a number, 0 when none
+    long long last_numbers_line = 0;   // that of the last number read
     long first_numbers_count = 0;      // numbers read from it
     bool numbers_after_first_line = false;
     std::string head;

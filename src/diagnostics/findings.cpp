@@ -122,10 +122,10 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const long count = input.spectrum.count;
     const ReadOutcome& outcome = input.outcome;
     const bool stopped = outcome.stopped_at_text;
-    // Text after every record (END, # end of data, Ctrl-Z, NUL padding)
-    // leaves nothing unread that reads as a number; the last record is whole.
+    // Lines after every record (END, # end of data, Ctrl-Z, NUL padding)
+    // leave nothing unread that reads as a number; the last record is whole.
     const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
-                        && !at.numbers_after_stop;
+                        && at.stop.line > at.last_numbers_line && !at.numbers_after_stop;
     std::vector<Finding> causes;
     // Columns other than three show on the first line of numbers; a file
     // read whole without them is not looked at again.

@@ -97,6 +97,7 @@ struct Locator {
         double scratch;
         const Scan result = scan_number(in.file.scan, scratch);
         if (result == Scan::converted) {
+            found.last_numbers_line = at.line;
             if (found.first_numbers_line == 0)
                 found.first_numbers_line = at.line;
             if (at.line == found.first_numbers_line)
