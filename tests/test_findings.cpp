@@ -80,12 +80,12 @@ struct InputPair {
     }
 };
 
-std::string lines_of(int count, double step = 0.25)
+std::string lines_of(int count, double step = 0.25, double start = 0)
 {
     std::string text;
     char line[64];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "%g %d 0\n", i * step, 1 + i);
+        std::snprintf(line, sizeof line, "%g %d 0\n", start + i * step, 1 + i);
         text += line;
     }
     return text;
@@ -262,6 +262,59 @@ TEST(Findings, AFooterAfterEveryRecordIsNoMisread)
               "warning: reading stopped after 3 records at line 4, column 1, at \"END\", which is "
               "not a number; nothing after it reads as a number, so every record before it was "
               "read");
+}
+
+// Grids that do not pair explain themselves where a plain relation tells,
+// and the sync error is filed under the file that differs.
+TEST(Findings, GridsThatDoNotPairAreExplained)
+{
+    std::string falling;
+    for (int i = 7; i >= 0; --i)
+        falling += std::to_string(i * 0.25) + " 1 0\n";
+    const struct {
+        const char* title;
+        std::string response;
+        std::string excitation;
+        int input;  // -1: no grid finding
+        GridRelation relation;
+        long count;
+    } cases[] = {
+        {"a DC bin the response lacks", lines_of(7, 1.5, 1.5), lines_of(8, 1.5), 1,
+         GridRelation::offset, 1},
+        {"two records more in the response", lines_of(10), lines_of(8, 0.25, 0.5), 0,
+         GridRelation::offset, 2},
+        {"rad/s against Hz", lines_of(8, 10), lines_of(8, 10 * 6.283185307179586), 1,
+         GridRelation::two_pi, 0},
+        {"Hz against kHz", lines_of(8, 250), lines_of(8, 0.25), 0, GridRelation::thousand, 0},
+        {"falling against rising", lines_of(8), falling, 1, GridRelation::opposite_order, 0},
+        {"no plain relation", lines_of(8), "0 1 0\n0.3 1 0\n3 1 0\n7 1 0\n", -1,
+         GridRelation::offset, 0},
+        // One pair is no evidence of a unit.
+        {"a single pair in the ratio 2 pi", "0 1 0\n10 1 0\n", "0 1 0\n62.83185307179586 1 0\n", -1,
+         GridRelation::offset, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const InputPair run(c.response, c.excitation);
+        const Finding* grid = run.find(K::grid);
+        const Finding* sync = run.find(K::sync_error);
+        ASSERT_TRUE(sync != nullptr || run.find(K::misaligned) != nullptr);
+        if (c.input < 0) {
+            EXPECT_EQ(grid, nullptr);
+            continue;
+        }
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->input, c.input);
+        EXPECT_EQ(grid->grid, c.relation);
+        EXPECT_EQ(grid->count, c.count);
+        EXPECT_TRUE(grid->misread);
+        if (sync != nullptr) {
+            EXPECT_EQ(sync->input, c.input);
+        }
+    }
+    EXPECT_EQ(InputPair(lines_of(8, 10), lines_of(8, 10 * 6.283185307179586)).words(K::grid),
+              "warning: the frequencies of e.txt are 2 pi times those of r.txt, as rad/s against "
+              "Hz: divide each frequency of e.txt by 6.283185307, or multiply each of r.txt by it");
 }
 
 TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)

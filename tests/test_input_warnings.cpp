@@ -203,6 +203,8 @@ const WarningCase CASES[] = {
      "(frequency 3) was not divided\n",
      0, {13, 0, 3}, TWELVE, "", 12},
     {"an excitation that lacks its first three bins", RESPONSE, grid(12, 0.75, 0.25, false),
+     "fravlin: r.txt: warning: r.txt has 3 records more at its start than e.txt (frequencies 0 to "
+     "0.5), so every pair is 3 records off: delete those records from r.txt\n"
      "fravlin: e.txt: warning: 12 of 12 pairs of frequencies lie half a frequency step or more "
      "apart, so records are likely paired with another bin's; the first is record 1: 0 on line 1 "
      "of r.txt, 0.75 on line 1 of e.txt\n",

@@ -21,6 +21,9 @@
 //     change that makes the file read as meant, or every reading of a
 //     notation that reads more than one way;
 //   - files of unequal length, both read to their end and fully divided;
+//   - where pairs are misaligned or a sync error stops the division, how
+//     the grids differ when a plain relation tells: records more at one
+//     file's start, a unit 2 pi or 1000 times the other's, opposite order;
 //   - pairs of frequencies half a step or more apart;
 //   - the record of a sync error;
 //   - zero excitations.
@@ -58,6 +61,7 @@ enum class FindingKind {
     number_form,
     columns,  // every line of numbers holds the same count, not 1 or a multiple of 3
     unequal_lengths,
+    grid,  // why the two grids do not pair: see GridRelation
     misaligned,
     sync_error,
     zero_excitation,
@@ -83,6 +87,15 @@ enum class SkipSource {
     placeholder,     // a lone sign
     cut_word,        // "nan" or "inf" cut short, or a word that begins like one
     imaginary_unit,  // the "i" of a complex number written a+bi
+};
+
+// How the grid of the file a grid finding is filed under differs from the
+// other file's.
+enum class GridRelation {
+    offset,          // `count` records more at its start (frequency[0] to [1])
+    two_pi,          // its frequencies are 2 pi times the other's: rad/s against Hz
+    thousand,        // its frequencies are 1000 times the other's: Hz against kHz
+    opposite_order,  // its frequencies fall where the other's rise
 };
 
 // The cause facts, for the kinds encoding, header, comments and
@@ -132,6 +145,7 @@ struct Finding {
     double frequency[2] = {};  // pairs: the response's and the excitation's
     int fields = 0;            // numbers of the record that were read
     SkipSource source = SkipSource::unknown;
+    GridRelation grid = GridRelation::offset;
     CauseFacts cause;
 };
 

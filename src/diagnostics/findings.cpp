@@ -1,6 +1,8 @@
 // The findings of a run: each input as it was read, then the pairs of
 // records that the division handled.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "diagnostics/diagnostics_detail.h"
 
@@ -182,6 +184,96 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     findings.insert(findings.end(), causes.begin(), causes.end());
 }
 
+// Two frequencies written from the same value, at any count of digits.
+bool same_frequency(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-5 * std::fmax(std::fabs(a), std::fabs(b));
+}
+
+// The records of `longer` from `offset` on have the frequencies of
+// `shorter`'s, over two records at least.
+bool offset_by(const Spectrum& longer, const Spectrum& shorter, long offset)
+{
+    const long overlap = std::min(longer.count - offset, shorter.count);
+    if (overlap < 2)
+        return false;
+    for (long j = 0; j < overlap; ++j)
+        if (!same_frequency(longer.frequency[j + offset], shorter.frequency[j]))
+            return false;
+    return true;
+}
+
+// Every frequency of `a` that is not 0 is `ratio` times `b`'s, over two
+// records at least.
+bool frequencies_in_ratio(const Spectrum& a, const Spectrum& b, long count, double ratio)
+{
+    long compared = 0;
+    for (long j = 0; j < count; ++j) {
+        if (a.frequency[j] == 0.0 && b.frequency[j] == 0.0)
+            continue;
+        if (!same_frequency(a.frequency[j], ratio * b.frequency[j]))
+            return false;
+        ++compared;
+    }
+    return compared >= 2;
+}
+
+// +1 for frequencies that rise throughout, -1 for falling ones, 0 else.
+int order_of(const Spectrum& spectrum)
+{
+    int order = 0;
+    for (long j = 1; j < spectrum.count; ++j) {
+        const int step = spectrum.frequency[j] > spectrum.frequency[j - 1]   ? 1
+                         : spectrum.frequency[j] < spectrum.frequency[j - 1] ? -1
+                                                                             : 0;
+        if (step == 0 || (order != 0 && step != order))
+            return 0;
+        order = step;
+    }
+    return order;
+}
+
+// Why the two grids do not pair, where a plain relation tells: records
+// more at one file's start, a unit 2 pi or 1000 times the other's, or
+// frequencies in opposite order. `input` is left -1 when none is found.
+Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long common_count)
+{
+    constexpr long MAX_OFFSET = 20;
+    const Spectrum* spectra[2] = {&response, &excitation};
+    Finding found = finding(FindingKind::grid, -1, true);
+    for (long offset = 1; offset <= MAX_OFFSET; ++offset) {
+        for (int longer = 0; longer < 2; ++longer) {
+            if (offset_by(*spectra[longer], *spectra[1 - longer], offset)) {
+                found.input = longer;
+                found.grid = GridRelation::offset;
+                found.count = offset;
+                found.frequency[0] = spectra[longer]->frequency[0];
+                found.frequency[1] = spectra[longer]->frequency[offset - 1];
+                return found;
+            }
+        }
+    }
+    const double two_pi = 2.0 * std::atan2(0.0, -1.0);
+    for (const auto& [ratio, relation] :
+         {std::pair{two_pi, GridRelation::two_pi}, std::pair{1000.0, GridRelation::thousand}}) {
+        for (int larger = 0; larger < 2; ++larger) {
+            if (frequencies_in_ratio(*spectra[larger], *spectra[1 - larger], common_count, ratio)) {
+                found.input = larger;
+                found.grid = relation;
+                return found;
+            }
+        }
+    }
+    const int orders[2] = {order_of(response), order_of(excitation)};
+    if (orders[0] != 0 && orders[0] == -orders[1]) {
+        found.input = orders[0] < 0 ? 0 : 1;
+        found.grid = GridRelation::opposite_order;
+        return found;
+    }
+    found.input = -1;
+    return found;
+}
+
 Finding pair_finding(FindingKind kind, const Input& response, const Input& excitation, long j,
                      long long response_line, long long excitation_line)
 {
@@ -236,6 +328,16 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
         found.frequency[1] = spectrum.frequency[spectrum.count - 1];
         findings.push_back(found);
     }
+    // A grid that explains the misalignment or the sync error comes first,
+    // and the sync error is filed under the file that differs.
+    int odd_input = 1;
+    if (check.misaligned > 0 || check.sync_index >= 0) {
+        const Finding grid = grid_finding(response.spectrum, excitation.spectrum, common_count);
+        if (grid.input >= 0) {
+            findings.push_back(grid);
+            odd_input = grid.input;
+        }
+    }
     if (check.misaligned > 0) {
         Finding found =
             pair_finding(FindingKind::misaligned, response, excitation, check.first_misaligned,
@@ -244,10 +346,13 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
         found.total = check.divided;
         findings.push_back(found);
     }
-    if (check.sync_index >= 0)
-        findings.push_back(pair_finding(FindingKind::sync_error, response, excitation,
-                                        check.sync_index, response_at.sync_line,
-                                        excitation_at.sync_line));
+    if (check.sync_index >= 0) {
+        Finding found =
+            pair_finding(FindingKind::sync_error, response, excitation, check.sync_index,
+                         response_at.sync_line, excitation_at.sync_line);
+        found.input = odd_input;
+        findings.push_back(found);
+    }
     if (check.zero_excitations > 0) {
         Finding found = pair_finding(FindingKind::zero_excitation, response, excitation,
                                      check.first_zero, 0, excitation_at.zero_line);

@@ -296,6 +296,30 @@ std::string columns_text(const CauseFacts& cause)
     return text + keep + " and delete the others";
 }
 
+std::string grid_text(const Finding& found, const std::string& name, const std::string& other_name)
+{
+    switch (found.grid) {
+    case GridRelation::offset:
+        return "warning: " + name + " has " + records(found.count) + " more at its start than "
+               + other_name + " (frequencies " + frequency_text(found.frequency[0]) + " to "
+               + frequency_text(found.frequency[1]) + "), so every pair is " + records(found.count)
+               + " off: delete " + (found.count == 1 ? "that record" : "those records") + " from "
+               + name;
+    case GridRelation::two_pi:
+        return "warning: the frequencies of " + name + " are 2 pi times those of " + other_name
+               + ", as rad/s against Hz: divide each frequency of " + name
+               + " by 6.283185307, or multiply each of " + other_name + " by it";
+    case GridRelation::thousand:
+        return "warning: the frequencies of " + name + " are 1000 times those of " + other_name
+               + ", as Hz against kHz: divide each frequency of " + name
+               + " by 1000, or multiply each of " + other_name + " by 1000";
+    case GridRelation::opposite_order:
+        return "warning: the frequencies of " + name + " fall where those of " + other_name
+               + " rise: reverse the order of the records of " + name;
+    }
+    return {};
+}
+
 std::string skipped_text(const Finding& found, const std::string& other_name)
 {
     const long record = found.record + 1;
@@ -403,6 +427,8 @@ std::string finding_text(const Finding& found, const std::string& response_name,
                                          + " (frequencies " + frequency_text(found.frequency[0])
                                          + " to " + frequency_text(found.frequency[1]) + ") were")
                + " not divided";
+    case FindingKind::grid:
+        return grid_text(found, name, other_name);
     case FindingKind::misaligned:
         return "warning: " + number(found.count) + " of " + number(found.total)
                + " pairs of frequencies lie half a frequency step or more apart, so records are"
