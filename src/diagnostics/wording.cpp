@@ -301,10 +301,12 @@ std::string grid_text(const Finding& found, const std::string& name, const std::
     switch (found.grid) {
     case GridRelation::offset:
         return "warning: " + name + " has " + records(found.count) + " more at its start than "
-               + other_name + " (frequencies " + frequency_text(found.frequency[0]) + " to "
-               + frequency_text(found.frequency[1]) + "), so every pair is " + records(found.count)
-               + " off: delete " + (found.count == 1 ? "that record" : "those records") + " from "
-               + name;
+               + other_name
+               + (found.count == 1 ? " (frequency " + frequency_text(found.frequency[0])
+                                   : " (frequencies " + frequency_text(found.frequency[0]) + " to "
+                                         + frequency_text(found.frequency[1]))
+               + "), so every pair is " + records(found.count) + " off: delete "
+               + (found.count == 1 ? "that record" : "those records") + " from " + name;
     case GridRelation::two_pi:
         return "warning: the frequencies of " + name + " are 2 pi times those of " + other_name
                + ", as rad/s against Hz: divide each frequency of " + name
