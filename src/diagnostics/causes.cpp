@@ -96,45 +96,42 @@ ItemForm number_form(std::string text)
     return form;
 }
 
-// Whether every comma of the item stands where a thousands separator does:
-// after one to three leading digits or a group, before exactly three digits.
-bool grouped_in_thousands(std::string_view item)
+// Where the item's whole part ends when it is written in groups of
+// thousands joined by `separator`: one to three leading digits after a sign
+// (none of them a leading 0), then at least one separator, each followed by
+// exactly three digits. npos when it is not written so.
+std::size_t past_groups_of_thousands(std::string_view item, char separator)
 {
     std::size_t i = item.empty() || (item[0] != '+' && item[0] != '-') ? 0 : 1;
     const std::size_t lead = i;
     while (is_digit_at(item, i))
         ++i;
-    // No group of thousands begins with 0.
-    if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != ',')
-        return false;
-    while (i < item.size() && item[i] == ',') {
-        for (int k = 1; k <= 3; ++k)
-            if (!is_digit_at(item, i + static_cast<std::size_t>(k)))
-                return false;
+    if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != separator)
+        return std::string_view::npos;
+    while (i < item.size() && item[i] == separator) {
+        for (std::size_t k = 1; k <= 3; ++k)
+            if (!is_digit_at(item, i + k))
+                return std::string_view::npos;
         i += 4;
         if (is_digit_at(item, i))
-            return false;
+            return std::string_view::npos;
     }
-    return item.find(',', i) == std::string_view::npos;
+    return i;
+}
+
+// Whether every comma of the item stands where a thousands separator does.
+bool grouped_in_thousands(std::string_view item)
+{
+    const std::size_t end = past_groups_of_thousands(item, ',');
+    return end != std::string_view::npos && item.find(',', end) == std::string_view::npos;
 }
 
 // Whether the item is written with points between groups of thousands and
 // a decimal comma, as German spreadsheets write numbers: "-1.000,5".
 bool points_in_thousands(std::string_view item)
 {
-    std::size_t i = item.empty() || (item[0] != '+' && item[0] != '-') ? 0 : 1;
-    const std::size_t lead = i;
-    while (is_digit_at(item, i))
-        ++i;
-    if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != '.')
-        return false;
-    while (i < item.size() && item[i] == '.') {
-        for (int k = 1; k <= 3; ++k)
-            if (!is_digit_at(item, i + static_cast<std::size_t>(k)))
-                return false;
-        i += 4;
-    }
-    if (i == item.size() || item[i] != ',')
+    std::size_t i = past_groups_of_thousands(item, '.');
+    if (i == std::string_view::npos || i == item.size() || item[i] != ',')
         return false;
     for (++i; is_digit_at(item, i); ++i) {
     }
