@@ -147,6 +147,10 @@ const CauseCase CASES[] = {
     {"a header in Cyrillic",
      "\xd0\xa7\xd0\xb0\xd1\x81\xd1\x82\xd0\xbe\xd1\x82\xd0\xb0\n1 2 3\n", CAUSE_HEADER},
     {"a title of as many words as numbers", "Channel 1\n1 2 3\n", CAUSE_HEADER},
+    {"C++ comments", "// exported by hand\n// f re im\n1 2 3\n", CAUSE_COMMENTS},
+    {"a semicolon comment", "; exported by hand\n1 2 3\n", CAUSE_COMMENTS},
+    {"semicolons before numbers are separators", ";1;2;3\n", CAUSE_SEPARATORS},
+    {"a slash alone starts no comment", "/ f re im\n1 2 3\n", CAUSE_HEADER},
     {"a comment where reading stopped, before other faults",
      "0 1 0\n# c\n1,5 2,5 3,0\n", CAUSE_COMMENTS},
     {"a comment where reading stopped", "0 1 0\n0.25 2 0\n# second sweep\n0.5 3 0\n",
@@ -255,10 +259,10 @@ TEST(InputCauses, TheFactsTheMessagesNeed)
     EXPECT_EQ(octave.comments.comment_marks, "#");
     EXPECT_EQ(octave.comments.first_numbers_line, 6);
 
-    const Causes marks = causes_of("% a\n! b\nf re im\n# c\n1 2 3\n");
-    EXPECT_EQ(marks.comments.comment_marks, "#%!");
-    EXPECT_EQ(marks.comments.lines.count, 3);
-    EXPECT_EQ(marks.comments.lines.last, 4);
+    const Causes marks = causes_of("% a\n! b\nf re im\n# c\n; d\n// e\n1 2 3\n");
+    EXPECT_EQ(marks.comments.comment_marks, "#%!/;");
+    EXPECT_EQ(marks.comments.lines.count, 5);
+    EXPECT_EQ(marks.comments.lines.last, 6);
     EXPECT_EQ(marks.header.lines.first, 3);
 
     const Causes mixed = causes_of("0 1 0\n1;2,5|3\n4:5 6\n1,0D+02 2 3\n7 8 9;\n");

@@ -567,6 +567,8 @@ const FixCase FIXES[] = {
     {"decimal commas and commas between numbers", "0,25, 1,5, -0,3\n1000,5, 1,25, -0,5\n", MEANT},
     {"Fortran's D exponents", " 2.5D-01  1.5D+00 -3.0D-01\n 1.0005D+03  1.25D+00 -5.0D-01\n", MEANT},
     {"an Octave file", "# name: x\n# type: matrix\n 0.25 1.5 -0.3\n 1000.5 1.25 -0.5\n", MEANT},
+    {"C++ and semicolon comments", "// by LabVIEW\n; f re im\n0.25 1.5 -0.3\n1000.5 1.25 -0.5\n",
+     MEANT},
     {"a comment between the records", "0.25 1.5 -0.3\n# second sweep\n1000.5 1.25 -0.5\n", MEANT},
     {"semicolons at the ends", "0.25;1.5;-0.3;\n1000.5;1.25;-0.5;\n", MEANT},
     {"bars", "0.25|1.5|-0.3\n1000.5|1.25|-0.5\n", MEANT},

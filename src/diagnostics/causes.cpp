@@ -25,7 +25,9 @@ constexpr std::size_t UTF16_SAMPLE = 1024;
 // Bytes kept of a number shown as an example.
 constexpr std::size_t EXAMPLE_MAX = 23;
 
-constexpr char COMMENT_MARKS[] = "#%!";
+// "/" stands for "//" (C, C++, LabVIEW), ";" for a line that starts with
+// one and holds no number (INI files, assembler).
+constexpr char COMMENT_MARKS[] = "#%!/;";
 // Commas first: the order in which separators are named.
 constexpr char SEPARATORS[] = ",;|:";
 constexpr const char* OTHER_SEPARATORS = SEPARATORS + 1;
@@ -308,9 +310,15 @@ LineFacts look_at_line(std::string_view line)
         ++start;
     if (start == line.size())
         return facts;
-    if (line[start] != 0 && std::strchr(COMMENT_MARKS, line[start]) != nullptr) {
+    const char first = line[start];
+    if (first != 0 && std::strchr("#%!", first) != nullptr) {
         facts.kind = LineKind::comment;
-        facts.comment_mark = line[start];
+        facts.comment_mark = first;
+        return facts;
+    }
+    if (line.substr(start, 2) == "//") {
+        facts.kind = LineKind::comment;
+        facts.comment_mark = '/';
         return facts;
     }
     const std::vector<std::string_view> items = split_items(line, facts);
@@ -328,6 +336,12 @@ LineFacts look_at_line(std::string_view line)
             control = control || b < 0x20 || b == 0x7f;
         }
         ++(letter && !control ? words : others);
+    }
+    if (first == ';' && numbers == 0) {
+        facts = LineFacts{};
+        facts.kind = LineKind::comment;
+        facts.comment_mark = ';';
+        return facts;
     }
     facts.comma_readings = readings;
     facts.items = static_cast<long>(items.size());

@@ -80,7 +80,7 @@ std::string marks_text(const std::string& marks)
 {
     std::vector<std::string> shown;
     for (const char mark : marks)
-        shown.push_back(std::string("\"") + mark + '"');
+        shown.push_back(mark == '/' ? "\"//\"" : std::string("\"") + mark + '"');
     return listed(shown, " or ");
 }
 
