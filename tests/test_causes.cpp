@@ -22,6 +22,7 @@ constexpr unsigned CAUSE_D_EXPONENT = 1u << 6;
 constexpr unsigned CAUSE_THOUSANDS = 1u << 7;       // the one reading of the commas
 constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more than one way
 constexpr unsigned CAUSE_COLUMNS = 1u << 9;
+constexpr unsigned CAUSE_NOTATION = 1u << 10;  // MSVC's infinity, an exponent without E
 
 struct Causes {
     unsigned found = 0;
@@ -71,11 +72,15 @@ Causes causes_of(const std::string& bytes, bool whole = true)
             break;
         case FindingKind::number_form: {
             const unsigned readings = facts.comma_readings;
-            causes.found |= (readings == COMMA_DECIMAL ? CAUSE_DECIMAL_COMMA : 0)
-                            | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
-                            | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
-                            | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
-                            | (facts.d_exponent ? CAUSE_D_EXPONENT : 0);
+            causes.found |=
+                (readings == COMMA_DECIMAL ? CAUSE_DECIMAL_COMMA : 0)
+                | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
+                | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
+                | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
+                | (facts.d_exponent ? CAUSE_D_EXPONENT : 0)
+                | (facts.msvc_example.empty() && facts.exponent_without_e_example.empty()
+                       ? 0
+                       : CAUSE_NOTATION);
             causes.form = facts;
             break;
         }
@@ -159,6 +164,10 @@ const CauseCase CASES[] = {
      "  0.0000000000000000D+00  1.5000000000000000D+00 -3.0000000000000000D-01\n",
      CAUSE_D_EXPONENT},
     {"Fortran after readable lines", "0 1 0\n0.25 1 0\n0.5 1.0d-3 0\n", CAUSE_D_EXPONENT},
+    {"MSVC's infinity and not-a-number", "0 1 0\n0.25 1.#INF00 -1.#IND00\n", CAUSE_NOTATION},
+    {"Fortran's exponent without its E", "0.000000 0.150000-119 0.250000+002\n",
+     CAUSE_NOTATION},
+    {"a date is no exponent", "2024-03-12 1 2\n1 2 3\n", 0},
     {"decimal commas between blanks", "1,5 2,25 3,0\n", CAUSE_DECIMAL_COMMA},
     {"decimal commas with commas between", "1,5, 2,5, 3,0\n",
      CAUSE_DECIMAL_COMMA | CAUSE_SEPARATORS},

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagnostics/diagnostics_detail.h"
@@ -477,8 +479,25 @@ bool apply_fix(const Finding& found, std::string& text)
                 fixed += ' ';
             else if (cause.d_exponent && (c == 'D' || c == 'd'))
                 fixed += 'E';
+            else if (!cause.exponent_without_e_example.empty() && (c == '+' || c == '-') && i > 0
+                     && digit_at(text, i - 1) && text.rfind('.', i) != std::string::npos
+                     && text.find_last_of(" \t\n", i) < text.rfind('.', i))
+                fixed += std::string("E") + c;
             else
                 fixed += c;
+        }
+        if (!cause.msvc_example.empty()) {
+            // "each 1.#INF by inf and each 1.#IND or 1.#QNAN by nan, with the
+            // digits after them"
+            for (const auto& [spelled, word] :
+                 {std::pair{"1.#INF", "inf"}, {"1.#IND", "nan"}, {"1.#QNAN", "nan"}}) {
+                for (std::size_t at; (at = fixed.find(spelled)) != std::string::npos;) {
+                    std::size_t end = at + std::string_view(spelled).size();
+                    while (digit_at(fixed, end))
+                        ++end;
+                    fixed.replace(at, end - at, word);
+                }
+            }
         }
         text = fixed;
         return true;
@@ -565,6 +584,11 @@ const FixCase FIXES[] = {
     {"thousands separators and commas between numbers", "0.25, 1.5, -0.3\n1,000.5, 1.25, -0.5\n",
      MEANT},
     {"decimal commas and commas between numbers", "0,25, 1,5, -0,3\n1000,5, 1,25, -0,5\n", MEANT},
+{"MSVC's infinities", "0.25 1.#INF00 -1.#INF00\n1000.5 1.25 -0.5\n",
+     {{0.25, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+      {1000.5, 1.25, -0.5}}},
+    {"Fortran's exponents without E", " 0.250000+000 0.150000+001 -0.300000+000\n"
+     " 0.100050+004 0.125000+001 -0.500000+000\n", MEANT},
     {"Fortran's D exponents", " 2.5D-01  1.5D+00 -3.0D-01\n 1.0005D+03  1.25D+00 -5.0D-01\n", MEANT},
     {"an Octave file", "# name: x\n# type: matrix\n 0.25 1.5 -0.3\n 1000.5 1.25 -0.5\n", MEANT},
     {"C++ and semicolon comments", "// by LabVIEW\n; f re im\n0.25 1.5 -0.3\n1000.5 1.25 -0.5\n",

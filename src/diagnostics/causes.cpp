@@ -79,21 +79,64 @@ std::string without_commas(std::string_view item)
 }
 
 // How a number item is written when reading cannot take it as it stands.
+enum Notation { D_EXPONENT, MSVC_SPECIAL, EXPONENT_WITHOUT_E, NOTATIONS, AS_READ = NOTATIONS };
+
 struct ItemForm {
     bool number = false;
-    bool d_exponent = false;  // with Fortran's "D" for "E"
+    Notation notation = AS_READ;
     double value = 0.0;
 };
 
-// The item as a number: as written, or with its first "D" read as "E".
+// MSVC's printf spells infinity "1.#INF00" and not-a-number "1.#IND00"
+// (or "1.#QNAN0"), after a sign.
+bool msvc_special(std::string_view text, double& value)
+{
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    for (const char* word : {"1.#INF", "1.#IND", "1.#QNAN", "1.#SNAN"}) {
+        const std::string_view spelled = word;
+        if (text.substr(0, spelled.size()) != spelled)
+            continue;
+        for (const char c : text.substr(spelled.size()))
+            if (!is_decimal_digit(static_cast<unsigned char>(c)))
+                return false;
+        return scans_whole(spelled == "1.#INF" ? "inf" : "nan", value);
+    }
+    return false;
+}
+
+// Fortran writes an exponent of three digits without its E: "0.150000-119".
+// Where the E belongs, or npos.
+std::size_t missing_exponent_letter(const std::string& text)
+{
+    const std::size_t sign = text.find_last_of("+-");
+    if (sign == std::string::npos || sign == 0 || !is_decimal_digit(text[sign - 1])
+        || text.find('.') > sign || text.find_first_of("eEdD") != std::string::npos)
+        return std::string::npos;
+    return sign;
+}
+
+// The item as a number: as written, or with its first "D" read as "E", as
+// MSVC's spelling of infinity or not-a-number, or with the E that Fortran
+// left out.
 ItemForm number_form(std::string text)
 {
     ItemForm form;
     form.number = scans_whole(text, form.value);
     const std::size_t d = text.find_first_of("Dd");
     if (!form.number && d != std::string::npos) {
-        text[d] = 'e';
-        form.number = form.d_exponent = scans_whole(text, form.value);
+        std::string rewritten = text;
+        rewritten[d] = 'e';
+        if ((form.number = scans_whole(rewritten, form.value)))
+            form.notation = D_EXPONENT;
+    }
+    if (!form.number && (form.number = msvc_special(text, form.value)))
+        form.notation = MSVC_SPECIAL;
+    if (const std::size_t e = missing_exponent_letter(text);
+        !form.number && e != std::string::npos) {
+        text.insert(e, 1, 'E');
+        if ((form.number = scans_whole(text, form.value)))
+            form.notation = EXPONENT_WITHOUT_E;
     }
     return form;
 }
@@ -171,8 +214,9 @@ bool comma_before_three_digits(std::string_view item)
 }
 
 // The pieces between its commas are numbers, and how many; their values
-// are added to `values` when it is given.
-long numbers_between_commas(std::string_view item, bool& d_exponent,
+// are added to `values` when it is given, and the notation of one written
+// otherwise is kept in `notation`.
+long numbers_between_commas(std::string_view item, Notation& notation,
                             std::vector<double>* values = nullptr)
 {
     long count = 0;
@@ -183,7 +227,8 @@ long numbers_between_commas(std::string_view item, bool& d_exponent,
         const ItemForm form = number_form(std::string(item.substr(at, end - at)));
         if (!form.number)
             return 0;
-        d_exponent = d_exponent || form.d_exponent;
+        if (form.notation != AS_READ)
+            notation = form.notation;
         if (values != nullptr)
             values->push_back(form.value);
         ++count;
@@ -200,15 +245,20 @@ struct LineFacts {
     char comment_mark = 0;
     std::string separators;       // between numbers, in the order of SEPARATORS
     unsigned comma_readings = 0;  // of the commas within items, 0 when there are none
-    bool d_exponent = false;
     std::string_view comma_example;
-    std::string_view d_exponent_example;
+    std::string_view notation_examples[NOTATIONS];  // the first of each, "" for none
     long items = 0;  // the count of numbers when its inner commas are thousands separators
     // The numbers of a line of numbers whose commas read one way, in order;
     // empty where they read more than one way.
     std::vector<double> values;
 
-    bool readable() const { return comma_readings == 0 && !d_exponent && separators.empty(); }
+    bool readable() const
+    {
+        for (std::string_view example : notation_examples)
+            if (!example.empty())
+                return false;
+        return comma_readings == 0 && separators.empty();
+    }
 };
 
 // The items of a line: what lies between white space and the separators
@@ -256,8 +306,8 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     if (!inner)
         return 0;
     if (items.size() == 1 && facts.separators.empty()) {
-        bool d = false;
-        const long between = numbers_between_commas(items[0], d);
+        Notation notation = AS_READ;
+        const long between = numbers_between_commas(items[0], notation);
         // Records of three numbers: other counts leave room for commas that
         // separate thousands among those that separate numbers
         // ("1,000.5,2.5,3.5").
@@ -286,7 +336,7 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
         if (!form.number && (readings & COMMA_THOUSANDS))
             form = number_form(without_commas(item));
         if (!form.number && (readings & COMMA_BETWEEN)) {
-            form.number = numbers_between_commas(item, form.d_exponent, &facts.values) > 0;
+            form.number = numbers_between_commas(item, form.notation, &facts.values) > 0;
             added = true;
         }
         if (form.number && facts.comma_example.empty())
@@ -294,11 +344,8 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
     }
     if (form.number && !added)
         facts.values.push_back(form.value);
-    if (form.d_exponent) {
-        facts.d_exponent = true;
-        if (facts.d_exponent_example.empty())
-            facts.d_exponent_example = item;
-    }
+    if (form.notation != AS_READ && facts.notation_examples[form.notation].empty())
+        facts.notation_examples[form.notation] = item;
     return form.number;
 }
 
@@ -474,16 +521,20 @@ void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
     }
     if (form.comma_example.empty())
         form.comma_example = facts.comma_example.substr(0, EXAMPLE_MAX);
-    if (facts.d_exponent) {
-        form.d_exponent = true;
-        if (form.d_exponent_example.empty())
-            form.d_exponent_example = facts.d_exponent_example.substr(0, EXAMPLE_MAX);
-    }
+    std::string* examples[NOTATIONS] = {&form.d_exponent_example, &form.msvc_example,
+                                        &form.exponent_without_e_example};
+    for (int n = 0; n < NOTATIONS; ++n)
+        if (examples[n]->empty())
+            *examples[n] = facts.notation_examples[n].substr(0, EXAMPLE_MAX);
+    form.d_exponent = !form.d_exponent_example.empty();
     for (const char s : facts.separators)
         add_to_set(form.separators, SEPARATORS, s);
     // The lines named are those that show what is said of them.
     if (form.separators != before.separators || form.comma_readings != before.comma_readings
-        || form.d_exponent != before.d_exponent || form.comma_example != before.comma_example)
+        || form.d_exponent_example != before.d_exponent_example
+        || form.msvc_example != before.msvc_example
+        || form.exponent_without_e_example != before.exponent_without_e_example
+        || form.comma_example != before.comma_example)
         form.form_last_line = line_number;
 }
 

@@ -119,6 +119,8 @@ struct CauseFacts {
     bool d_exponent = false;
     std::string comma_example;  // the first number with a comma, as written
     std::string d_exponent_example;
+    std::string msvc_example;                // "1.#INF00", "-1.#IND00"
+    std::string exponent_without_e_example;  // Fortran's "0.150000-119"
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;

@@ -129,20 +129,27 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
                         && at.stop.line > at.last_numbers_line && !at.numbers_after_stop;
     std::vector<Finding> causes;
-    // Columns other than three show on the first line of numbers; a file
-    // read whole without them is not looked at again.
-    const long first_count = at.first_numbers_count;
-    if (at.known && (stopped || (first_count % 3 != 0 && first_count != 1))) {
-        // A file read to its end has no cause but its columns.
+    // Columns other than three, and exponents without their E, show on the
+    // first line of numbers; a file read whole without them is not looked
+    // at again.
+    if (at.known && (stopped || at.first_numbers_count != 3)) {
+        // A file read to its end has no cause but those that read silently.
         for (Finding& cause : find_causes(at.head, at.head_whole)) {
             cause.input = index;
-            if ((stopped && !footer) || cause.kind == FindingKind::columns)
+            const bool silent = cause.kind == FindingKind::columns
+                                || (cause.kind == FindingKind::number_form
+                                    && !cause.cause.exponent_without_e_example.empty());
+            if ((stopped && !footer) || silent)
                 causes.push_back(cause);
         }
     }
-    const bool columns = !causes.empty() && causes.back().kind == FindingKind::columns;
+    // Columns, or numbers split at their exponent, tell more than the count.
+    bool counted = false;
+    for (const Finding& cause : causes)
+        counted = counted || cause.kind == FindingKind::columns
+                  || !cause.cause.exponent_without_e_example.empty();
     // Lines of whole records are read as meant; columns tell more.
-    if (at.known && at.first_numbers_line != 0 && at.first_numbers_count % 3 != 0 && !columns
+    if (at.known && at.first_numbers_line != 0 && at.first_numbers_count % 3 != 0 && !counted
         && !(stopped && at.stop.line == at.first_numbers_line)
         && (at.first_numbers_count > 3 || at.numbers_after_first_line)) {
         Finding found = finding(FindingKind::first_line_count, index, false);

@@ -237,6 +237,21 @@ std::string number_form_text(const CauseFacts& cause)
         facts.push_back("Fortran's \"D\" exponent (\"" + cause.d_exponent_example + "\")");
         replacements.push_back("the \"D\" of each exponent by \"E\"");
     }
+    if (!cause.msvc_example.empty()) {
+        facts.push_back("MSVC's spelling of infinity or not-a-number (\"" + cause.msvc_example
+                        + "\")");
+        replacements.push_back(
+            "each 1.#INF by inf and each 1.#IND or 1.#QNAN by nan, with "
+            "the digits after them");
+    }
+    if (!cause.exponent_without_e_example.empty()) {
+        facts.push_back("Fortran's exponent without its \"E\" (\""
+                        + cause.exponent_without_e_example + "\")");
+        std::string written = cause.exponent_without_e_example;
+        written.insert(written.find_last_of("+-"), 1, 'E');
+        replacements.push_back("the sign of each such exponent by \"E\" and that sign (\"" + written
+                               + "\")");
+    }
     const bool ambiguous = readings != 0 && (readings & (readings - 1)) != 0;
     std::string text = "warning: "
                        + (cause.form_last_line > cause.form_line
