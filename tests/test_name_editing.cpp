@@ -60,8 +60,8 @@ TerminalSetup at_terminal()
                    {"réponse.txt", RESPONSE_RECORDS},
                    {"Response 1.txt", RESPONSE_RECORDS},
                    {"Two Words/Excitation.txt", EXCITATION_RECORDS},
-                   {"Spectrum a.txt", RESPONSE_RECORDS},
-                   {"Spectrum b.txt", EXCITATION_RECORDS}};
+                   {"Sweep a.txt", RESPONSE_RECORDS},
+                   {"Sweep b.txt", EXCITATION_RECORDS}};
     setup.locale = "C.UTF-8";
     return setup;
 }
@@ -158,9 +158,9 @@ const TypedNames TYPED_NAMES[] = {
     // The editor counts the line in characters, the quote is found in bytes.
     {"a quote opened after a name outside ASCII", {"ré\t\"Two\tExc\t\n", std::nullopt}, R_OVER_E},
     {"two names that share a part with a blank: the quote stays open",
-     {"Spec\ta\t\n", "Spec\tb\t\n"},
+     {"Swe\ta\t\n", "Swe\tb\t\n"},
      R_OVER_E,
-     "\"Spectrum a.txt\" "},
+     "\"Sweep a.txt\" "},
 };
 
 // The line typed after `prompt` as the terminal shows it once Enter ends
