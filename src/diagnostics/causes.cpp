@@ -38,11 +38,6 @@ bool is_letter(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
 
-bool is_digit_at(std::string_view text, std::size_t at)
-{
-    return at < text.size() && is_decimal_digit(static_cast<unsigned char>(text[at]));
-}
-
 // Adds c to a set of characters kept in the order of `order`.
 void add_to_set(std::string& set, const char* order, char c)
 {
@@ -63,10 +58,7 @@ void add_line(LineSet& lines, long long line)
 // The item in full as one "%lf" conversion reads it, and its value.
 bool scans_whole(const std::string& text, double& value)
 {
-    if (text.empty())
-        return false;
-    ScanInput in{text.data(), text.data() + text.size(), nullptr};
-    return scan_number(in, value) == Scan::converted && in.next == in.end;
+    return !text.empty() && number_length(text, value) == text.size();
 }
 
 std::string without_commas(std::string_view item)
@@ -154,12 +146,9 @@ std::size_t past_groups_of_thousands(std::string_view item, char separator)
     if (i == lead || i - lead > 3 || item[lead] == '0' || i == item.size() || item[i] != separator)
         return std::string_view::npos;
     while (i < item.size() && item[i] == separator) {
-        for (std::size_t k = 1; k <= 3; ++k)
-            if (!is_digit_at(item, i + k))
-                return std::string_view::npos;
-        i += 4;
-        if (is_digit_at(item, i))
+        if (!three_digits_after(item, i))
             return std::string_view::npos;
+        i += 4;
     }
     return i;
 }
@@ -207,8 +196,7 @@ std::string as_decimal_comma(std::string_view item)
 bool comma_before_three_digits(std::string_view item)
 {
     for (std::size_t at = item.find(','); at != std::string_view::npos; at = item.find(',', at + 1))
-        if (at > 0 && is_digit_at(item, at - 1) && is_digit_at(item, at + 1)
-            && is_digit_at(item, at + 2) && is_digit_at(item, at + 3) && !is_digit_at(item, at + 4))
+        if (at > 0 && is_digit_at(item, at - 1) && three_digits_after(item, at))
             return true;
     return false;
 }
@@ -632,6 +620,14 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
 }
 
 }  // namespace
+
+std::size_t number_length(const std::string& text, double& value)
+{
+    ScanInput in{text.data(), text.data() + text.size(), nullptr};
+    return scan_number(in, value) == Scan::converted
+               ? static_cast<std::size_t>(in.next - text.data())
+               : 0;
+}
 
 std::vector<Finding> find_causes(std::string_view head, bool whole)
 {

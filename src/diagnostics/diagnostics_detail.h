@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "diagnostics/diagnostics.h"
+#include "text/number_scan.h"
 
 // What is kept of a file's start for the cause search: enough for its
 // header and first lines.
@@ -55,6 +56,24 @@ struct Located {
     std::string head;
     bool head_whole = false;  // the file ended within the head
 };
+
+// Whether the byte at `at` is a decimal digit; false past the end.
+inline bool is_digit_at(std::string_view text, std::size_t at)
+{
+    return at < text.size() && is_decimal_digit(static_cast<unsigned char>(text[at]));
+}
+
+// Whether exactly three digits follow `at`, as they follow a thousands
+// separator.
+inline bool three_digits_after(std::string_view text, std::size_t at)
+{
+    return is_digit_at(text, at + 1) && is_digit_at(text, at + 2) && is_digit_at(text, at + 3)
+           && !is_digit_at(text, at + 4);
+}
+
+// The bytes of `text` that "%lf" converts from its start, with the value;
+// 0 when it converts none.
+std::size_t number_length(const std::string& text, double& value);
 
 // Reads the file again from its start, item by item as read_spectrum reads
 // it, but only as far as the answers need: for a file read to its end

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diagnostics/diagnostics_detail.h"
+#include "division/division.h"
 
 namespace {
 
@@ -79,6 +80,15 @@ SkipSource skip_source(std::string_view text)
     return SkipSource::unknown;
 }
 
+// A cause of numbers read as numbers, but not the numbers meant: it shows
+// even in a file read to its end.
+bool reads_silently(const Finding& cause)
+{
+    return cause.kind == FindingKind::columns
+           || (cause.kind == FindingKind::number_form
+               && !cause.cause.exponent_without_e_example.empty());
+}
+
 Located locate_input(const Input& input, const PairCheck& check, bool excitation)
 {
     const ReadOutcome& outcome = input.outcome;
@@ -136,18 +146,12 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         // A file read to its end has no cause but those that read silently.
         for (Finding& cause : find_causes(at.head, at.head_whole)) {
             cause.input = index;
-            const bool silent = cause.kind == FindingKind::columns
-                                || (cause.kind == FindingKind::number_form
-                                    && !cause.cause.exponent_without_e_example.empty());
-            if ((stopped && !footer) || silent)
+            if ((stopped && !footer) || reads_silently(cause))
                 causes.push_back(cause);
         }
     }
     // Columns, or numbers split at their exponent, tell more than the count.
-    bool counted = false;
-    for (const Finding& cause : causes)
-        counted = counted || cause.kind == FindingKind::columns
-                  || !cause.cause.exponent_without_e_example.empty();
+    const bool counted = std::any_of(causes.begin(), causes.end(), reads_silently);
     // Lines of whole records are read as meant; columns tell more.
     if (at.known && at.first_numbers_line != 0 && at.first_numbers_count % 3 != 0 && !counted
         && !(stopped && at.stop.line == at.first_numbers_line)
@@ -260,7 +264,7 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
             }
         }
     }
-    const double two_pi = 2.0 * std::atan2(0.0, -1.0);
+    const double two_pi = 2.0 * PI_VALUE;
     for (const auto& [ratio, relation] :
          {std::pair{two_pi, GridRelation::two_pi}, std::pair{1000.0, GridRelation::thousand}}) {
         for (int larger = 0; larger < 2; ++larger) {
@@ -275,9 +279,7 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
     if (orders[0] != 0 && orders[0] == -orders[1]) {
         found.input = orders[0] < 0 ? 0 : 1;
         found.grid = GridRelation::opposite_order;
-        return found;
     }
-    found.input = -1;
     return found;
 }
 

@@ -169,7 +169,8 @@ struct Locator {
             std::size_t end = at;
             while (end < text.size() && !ends_item(static_cast<unsigned char>(text[end])))
                 ++end;
-            if (end > at && begins_a_number(text.substr(at, end - at)))
+            double value;
+            if (end > at && number_length(text.substr(at, end - at), value) > 0)
                 return true;
             at = end + 1;
         }
@@ -189,13 +190,6 @@ struct Locator {
     static bool ends_item(int c)
     {
         return is_c_space(c) || c == ',' || c == ';' || c == '|' || c == ':';
-    }
-
-    static bool begins_a_number(const std::string& item)
-    {
-        ScanInput item_scan{item.data(), item.data() + item.size(), nullptr};
-        double value;
-        return scan_number(item_scan, value) == Scan::converted;
     }
 };
 

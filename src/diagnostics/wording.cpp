@@ -137,17 +137,16 @@ std::string comments_text(const CauseFacts& cause)
            + (plural ? "them" : "it");
 }
 
-std::string replaced(std::string text, char from, const char* to)
+std::string replaced(const std::string& text, char from, const char* to)
 {
     std::string result;
-    for (const char c : text)
-        result += c == from ? std::string(to) : std::string(1, c);
+    for (const char c : text) {
+        if (c == from)
+            result += to;
+        else
+            result += c;
+    }
     return result;
-}
-
-bool digit_at(const std::string& text, std::size_t at)
-{
-    return at < text.size() && is_decimal_digit(static_cast<unsigned char>(text[at]));
 }
 
 // The numbers of `text` where each comma before exactly three digits is a
@@ -157,8 +156,7 @@ std::vector<std::string> numbers_of(const std::string& text, bool thousands)
 {
     std::vector<std::string> numbers(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool grouping = thousands && digit_at(text, i + 1) && digit_at(text, i + 2)
-                              && digit_at(text, i + 3) && !digit_at(text, i + 4);
+        const bool grouping = thousands && three_digits_after(text, i);
         if (text[i] != ',')
             numbers.back() += text[i];
         else if (!grouping)
