@@ -22,7 +22,7 @@ constexpr unsigned CAUSE_D_EXPONENT = 1u << 6;
 constexpr unsigned CAUSE_THOUSANDS = 1u << 7;       // the one reading of the commas
 constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more than one way
 constexpr unsigned CAUSE_COLUMNS = 1u << 9;
-constexpr unsigned CAUSE_NOTATION = 1u << 10;  // MSVC's infinity, an exponent without E
+constexpr unsigned CAUSE_NOTATION = 1u << 10;  // any other: see TheNotationsNamed
 
 struct Causes {
     unsigned found = 0;
@@ -77,10 +77,9 @@ Causes causes_of(const std::string& bytes, bool whole = true)
                 | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
                 | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
                 | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
-                | (facts.d_exponent ? CAUSE_D_EXPONENT : 0)
-                | (facts.msvc_example.empty() && facts.exponent_without_e_example.empty()
-                       ? 0
-                       : CAUSE_NOTATION);
+                | (facts.examples[D_EXPONENT].empty() ? 0 : CAUSE_D_EXPONENT);
+            for (int n = D_EXPONENT + 1; n < NOTATIONS; ++n)
+                causes.found |= facts.examples[n].empty() ? 0 : CAUSE_NOTATION;
             causes.form = facts;
             break;
         }
@@ -167,7 +166,7 @@ const CauseCase CASES[] = {
     {"MSVC's infinity and not-a-number", "0 1 0\n0.25 1.#INF00 -1.#IND00\n", CAUSE_NOTATION},
     {"Fortran's exponent without its E", "0.000000 0.150000-119 0.250000+002\n",
      CAUSE_NOTATION},
-    {"a date is no exponent", "2024-03-12 1 2\n1 2 3\n", 0},
+    {"a date is no exponent but a title", "2024-03-12 1 2\n1 2 3\n", CAUSE_HEADER},
     {"decimal commas between blanks", "1,5 2,25 3,0\n", CAUSE_DECIMAL_COMMA},
     {"decimal commas with commas between", "1,5, 2,5, 3,0\n",
      CAUSE_DECIMAL_COMMA | CAUSE_SEPARATORS},
@@ -188,7 +187,7 @@ const CauseCase CASES[] = {
     {"a title of capitals", "A\n1 2 3\n", CAUSE_HEADER},
     // "1e+" is a number to "%lf": 1, the whole item consumed.
     {"column titles above an exponent without digits", "f re im\n1e+ 2 3\n", CAUSE_HEADER},
-    {"a line of asterisks", "*** ***\n1 2 3\n", 0},
+    {"a rule of asterisks", "*** ***\n1 2 3\n", CAUSE_HEADER},
     {"UTF-16 in the first 1024 bytes, plain text after them",
      utf16(repeated("0 1 0\r\n", 74).substr(0, 512), false, false) + repeated("1 2 3\n", 200),
      CAUSE_UTF16},
@@ -278,13 +277,13 @@ TEST(InputCauses, TheFactsTheMessagesNeed)
     EXPECT_EQ(mixed.form.form_line, 2);
     EXPECT_EQ(mixed.form.separators, ";|:");
     EXPECT_EQ(mixed.form.comma_example, "2,5");
-    EXPECT_EQ(mixed.form.d_exponent_example, "1,0D+02");
+    EXPECT_EQ(mixed.form.examples[D_EXPONENT], "1,0D+02");
 
     // Three lines of numbers are looked at from the first read amiss.
     EXPECT_EQ(causes_of("1;2;3\n4 5 6\n7 8 9\n1|2|3\n").form.separators, ";");
 
     const Causes cut = causes_of("1 2 " + std::string(40, '1') + "D3\n");
-    EXPECT_EQ(cut.form.d_exponent_example, std::string(23, '1'));
+    EXPECT_EQ(cut.form.examples[D_EXPONENT], std::string(23, '1'));
 
     EXPECT_TRUE(causes_of(utf16(DATA, true, false)).encoding.big_endian);
     EXPECT_FALSE(causes_of(utf16(DATA, true, false)).encoding.utf16_mark);

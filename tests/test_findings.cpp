@@ -477,16 +477,16 @@ bool apply_fix(const Finding& found, std::string& text)
                 continue;
             else if (cause.separators.find(c) != std::string::npos)
                 fixed += ' ';
-            else if (cause.d_exponent && (c == 'D' || c == 'd'))
+            else if (!cause.examples[D_EXPONENT].empty() && (c == 'D' || c == 'd'))
                 fixed += 'E';
-            else if (!cause.exponent_without_e_example.empty() && (c == '+' || c == '-') && i > 0
+            else if (!cause.examples[EXPONENT_WITHOUT_E].empty() && (c == '+' || c == '-') && i > 0
                      && digit_at(text, i - 1) && text.rfind('.', i) != std::string::npos
                      && text.find_last_of(" \t\n", i) < text.rfind('.', i))
                 fixed += std::string("E") + c;
             else
                 fixed += c;
         }
-        if (!cause.msvc_example.empty()) {
+        if (!cause.examples[MSVC_SPECIAL].empty()) {
             // "each 1.#INF by inf and each 1.#IND or 1.#QNAN by nan, with the
             // digits after them"
             for (const auto& [spelled, word] :

@@ -10,9 +10,12 @@
 // commas alone ("10,20", "1,000", "100,250,300") each reading that gives
 // numbers counts. A reading is sure only when it is the one left.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "diagnostics/diagnostics_detail.h"
+#include "division/division.h"
 #include "text/c_space.h"
 #include "text/number_scan.h"
 
@@ -22,8 +25,10 @@ namespace {
 constexpr int FORM_LINES_LOOKED_AT = 3;
 // Bytes looked at to tell UTF-16 without a byte-order mark.
 constexpr std::size_t UTF16_SAMPLE = 1024;
-// Bytes kept of a number shown as an example.
+// Bytes kept of a number shown as an example, and of an item that holds
+// two (numpy's complex numbers take 50).
 constexpr std::size_t EXAMPLE_MAX = 23;
+constexpr std::size_t PAIR_EXAMPLE_MAX = 64;
 
 // "/" stands for "//" (C, C++, LabVIEW), ";" for a line that starts with
 // one and holds no number (INI files, assembler).
@@ -70,13 +75,12 @@ std::string without_commas(std::string_view item)
     return text;
 }
 
-// How a number item is written when reading cannot take it as it stands.
-enum Notation { D_EXPONENT, MSVC_SPECIAL, EXPONENT_WITHOUT_E, NOTATIONS, AS_READ = NOTATIONS };
-
 struct ItemForm {
     bool number = false;
-    Notation notation = AS_READ;
+    unsigned notations = 0;  // the bits 1 << Notation
     double value = 0.0;
+    double imaginary = 0.0;  // the second number of a complex or polar item
+    int values = 1;
 };
 
 // MSVC's printf spells infinity "1.#INF00" and not-a-number "1.#IND00"
@@ -108,10 +112,10 @@ std::size_t missing_exponent_letter(const std::string& text)
     return sign;
 }
 
-// The item as a number: as written, or with its first "D" read as "E", as
+// A single number: as written, or with its first "D" read as "E", as
 // MSVC's spelling of infinity or not-a-number, or with the E that Fortran
 // left out.
-ItemForm number_form(std::string text)
+ItemForm single_number(std::string text)
 {
     ItemForm form;
     form.number = scans_whole(text, form.value);
@@ -120,16 +124,106 @@ ItemForm number_form(std::string text)
         std::string rewritten = text;
         rewritten[d] = 'e';
         if ((form.number = scans_whole(rewritten, form.value)))
-            form.notation = D_EXPONENT;
+            form.notations = 1u << D_EXPONENT;
     }
     if (!form.number && (form.number = msvc_special(text, form.value)))
-        form.notation = MSVC_SPECIAL;
+        form.notations = 1u << MSVC_SPECIAL;
     if (const std::size_t e = missing_exponent_letter(text);
         !form.number && e != std::string::npos) {
         text.insert(e, 1, 'E');
         if ((form.number = scans_whole(text, form.value)))
-            form.notation = EXPONENT_WITHOUT_E;
+            form.notations = 1u << EXPONENT_WITHOUT_E;
     }
+    return form;
+}
+
+bool strip_suffix(std::string_view& text, std::string_view suffix)
+{
+    if (text.size() <= suffix.size() || text.substr(text.size() - suffix.size()) != suffix)
+        return false;
+    text.remove_suffix(suffix.size());
+    return true;
+}
+
+// Two numbers in one item: "(a,b)" as Fortran writes a complex number,
+// "a+bj", "(a+bj)" or "bj" as Python and numpy write one, "a+bi" as
+// MATLAB does, and LTspice's polar "(a dB,b DEG)" (DEG the degree sign in UTF-8
+// or Latin-1).
+ItemForm paired_number(std::string_view text)
+{
+    ItemForm form;
+    const bool parenthesized = text.size() > 2 && text.front() == '(' && text.back() == ')';
+    if (parenthesized)
+        text = text.substr(1, text.size() - 2);
+    const std::size_t comma = text.find(',');
+    if (parenthesized && comma != std::string_view::npos
+        && text.find(',', comma + 1) == std::string_view::npos) {
+        std::string_view first = text.substr(0, comma), second = text.substr(comma + 1);
+        const bool degrees = strip_suffix(second, "\xc2\xb0") || strip_suffix(second, "\xb0");
+        const bool decibels = degrees && strip_suffix(first, "dB");
+        const ItemForm a = single_number(std::string(first)), b = single_number(std::string(second));
+        if (!a.number || !b.number)
+            return form;
+        form.notations = a.notations | b.notations | (1u << (degrees ? POLAR : COMPLEX));
+        if (degrees) {
+            const double magnitude = decibels ? std::pow(10.0, a.value / 20.0) : a.value;
+            const double phase = b.value * PI_VALUE / 180.0;
+            form.value = magnitude * std::cos(phase);
+            form.imaginary = magnitude * std::sin(phase);
+        } else {
+            form.value = a.value;
+            form.imaginary = b.value;
+        }
+        form.number = true;
+        form.values = 2;
+        return form;
+    }
+    if (text.size() < 2 || text.back() == 0 || std::strchr("ijIJ", text.back()) == nullptr)
+        return form;
+    text.remove_suffix(1);
+    // The sign between the parts: the last one that is neither first nor
+    // an exponent's.
+    std::size_t sign = text.find_last_of("+-");
+    while (sign != std::string_view::npos && sign > 0
+           && std::strchr("eEdD", text[sign - 1]) != nullptr)
+        sign = text.find_last_of("+-", sign - 1);
+    if (sign == 0)
+        sign = std::string_view::npos;
+    const ItemForm real = sign == std::string_view::npos ? ItemForm{true}
+                                                         : single_number(std::string(text.substr(0, sign)));
+    const ItemForm imaginary = single_number(
+        std::string(text.substr(sign == std::string_view::npos ? 0 : sign)));
+    if (!real.number || !imaginary.number)
+        return form;
+    form.number = true;
+    form.notations = real.notations | imaginary.notations | (1u << COMPLEX);
+    form.value = real.value;
+    form.imaginary = imaginary.value;
+    form.values = 2;
+    return form;
+}
+
+// The item as one number or two, written as reading takes it or in one of
+// the notations above; quotes and brackets around it are noted and looked
+// through.
+ItemForm number_form(std::string_view text)
+{
+    ItemForm form = single_number(std::string(text));
+    if (form.number)
+        return form;
+    if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
+        form = number_form(text.substr(1, text.size() - 2));
+        form.notations |= 1u << QUOTED;
+        return form;
+    }
+    if ((form = paired_number(text)).number)
+        return form;
+    const std::size_t first = text.find_first_not_of("[(");
+    const std::size_t last = text.find_last_not_of("])");
+    if (first == std::string_view::npos || (first == 0 && last + 1 == text.size()))
+        return form;
+    form = number_form(text.substr(first, last + 1 - first));
+    form.notations |= 1u << BRACKETED;
     return form;
 }
 
@@ -201,10 +295,17 @@ bool comma_before_three_digits(std::string_view item)
     return false;
 }
 
+void add_values(std::vector<double>& values, const ItemForm& form)
+{
+    values.push_back(form.value);
+    if (form.values == 2)
+        values.push_back(form.imaginary);
+}
+
 // The pieces between its commas are numbers, and how many; their values
-// are added to `values` when it is given, and the notation of one written
-// otherwise is kept in `notation`.
-long numbers_between_commas(std::string_view item, Notation& notation,
+// are added to `values` when it is given, and the notations of those
+// written otherwise to `notations`.
+long numbers_between_commas(std::string_view item, unsigned& notations,
                             std::vector<double>* values = nullptr)
 {
     long count = 0;
@@ -212,14 +313,13 @@ long numbers_between_commas(std::string_view item, Notation& notation,
         std::size_t end = item.find(',', at);
         if (end == std::string_view::npos)
             end = item.size();
-        const ItemForm form = number_form(std::string(item.substr(at, end - at)));
+        const ItemForm form = number_form(item.substr(at, end - at));
         if (!form.number)
             return 0;
-        if (form.notation != AS_READ)
-            notation = form.notation;
+        notations |= form.notations;
         if (values != nullptr)
-            values->push_back(form.value);
-        ++count;
+            add_values(*values, form);
+        count += form.values;
         if (end == item.size())
             return count;
         at = end;
@@ -235,10 +335,15 @@ struct LineFacts {
     unsigned comma_readings = 0;  // of the commas within items, 0 when there are none
     std::string_view comma_example;
     std::string_view notation_examples[NOTATIONS];  // the first of each, "" for none
+    std::string complex_parts;                      // those of the first complex example
+    std::string polar_parts;
     long items = 0;  // the count of numbers when its inner commas are thousands separators
     // The numbers of a line of numbers whose commas read one way, in order;
     // empty where they read more than one way.
     std::vector<double> values;
+    bool dated = false;      // it begins with a date or a time
+    bool labelled = false;  // its first item is a word
+    bool control = false;  // an item holds control bytes: not text
 
     bool readable() const
     {
@@ -285,7 +390,8 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     bool inner = false, point = false, decimal = true, grouped = true;
     for (std::string_view item : items) {
         point = point || (item.find('.') != std::string_view::npos && !points_in_thousands(item));
-        if (item.find(',') == std::string_view::npos)
+        // The comma of "(1,2)" joins the parts of one number.
+        if (item.find(',') == std::string_view::npos || paired_number(item).number)
             continue;
         inner = true;
         decimal = decimal && decimal_comma_item(item);
@@ -294,8 +400,8 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     if (!inner)
         return 0;
     if (items.size() == 1 && facts.separators.empty()) {
-        Notation notation = AS_READ;
-        const long between = numbers_between_commas(items[0], notation);
+        unsigned notations = 0;
+        const long between = numbers_between_commas(items[0], notations);
         // Records of three numbers: other counts leave room for commas that
         // separate thousands among those that separate numbers
         // ("1,000.5,2.5,3.5").
@@ -312,11 +418,20 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     return decimal ? COMMA_DECIMAL | COMMA_BETWEEN : COMMA_BETWEEN;
 }
 
+// The two numbers of a complex or polar item as real and imaginary part,
+// in six digits as the user may write them.
+std::string parts_text(const ItemForm& form)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g %.6g", form.value, form.imaginary);
+    return text;
+}
+
 // Whether the item is a number under one of the readings of its commas;
 // its numbers are added to the line's values.
 bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
 {
-    ItemForm form = number_form(std::string(item));
+    ItemForm form = number_form(item);
     bool added = false;
     if (!form.number && item.find(',') != std::string_view::npos) {
         if (readings & COMMA_DECIMAL)
@@ -324,17 +439,67 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
         if (!form.number && (readings & COMMA_THOUSANDS))
             form = number_form(without_commas(item));
         if (!form.number && (readings & COMMA_BETWEEN)) {
-            form.number = numbers_between_commas(item, form.notation, &facts.values) > 0;
+            form.number = numbers_between_commas(item, form.notations, &facts.values) > 0;
             added = true;
         }
         if (form.number && facts.comma_example.empty())
             facts.comma_example = item;
     }
     if (form.number && !added)
-        facts.values.push_back(form.value);
-    if (form.notation != AS_READ && facts.notation_examples[form.notation].empty())
-        facts.notation_examples[form.notation] = item;
+        add_values(facts.values, form);
+    // Of numbers between commas, the first shows the notation.
+    const std::string_view example = added ? item.substr(0, item.find(',')) : item;
+    for (int n = 0; n < NOTATIONS; ++n)
+        if ((form.notations >> n & 1u) != 0 && facts.notation_examples[n].empty())
+            facts.notation_examples[n] = example;
+    if (form.values == 2) {
+        std::string& parts = (form.notations & 1u << POLAR) != 0 ? facts.polar_parts
+                                                                  : facts.complex_parts;
+        if (parts.empty())
+            parts = parts_text(form);
+    }
     return form.number;
+}
+
+// Whether the line's first word is a date or a time: "2024-03-12",
+// "12.03.2024", "03/12/2024", "14:05" or "2024-03-12T14:05:11". Its digits
+// read as numbers, so a title that begins with one looks like data.
+bool begins_with_date(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && is_c_space(static_cast<unsigned char>(line[i])))
+        ++i;
+    int groups = 0;
+    char separator = 0;
+    for (;; ++groups) {
+        const std::size_t start = i;
+        while (is_digit_at(line, i))
+            ++i;
+        if (i == start || i - start > 4)
+            return false;
+        if (i == line.size() || std::strchr("-./:", line[i]) == nullptr || line[i] == 0)
+            break;
+        if (separator != 0 && line[i] != separator)
+            break;
+        separator = line[i++];
+    }
+    if (i < line.size() && !is_c_space(static_cast<unsigned char>(line[i])) && line[i] != 'T'
+        && line[i] != ',' && line[i] != ';')
+        return false;
+    // "10.5" and "1-2" are numbers; a date has three groups, a time two.
+    return separator == ':' ? groups >= 1 : groups >= 2;
+}
+
+// A rule of a table drawn in text: "|---|:---:|", "+-----+", "=====".
+bool is_rule(const std::vector<std::string_view>& items)
+{
+    bool long_enough = false;
+    for (std::string_view item : items) {
+        if (item.find_first_not_of("-=+_*~") != std::string_view::npos)
+            return false;
+        long_enough = long_enough || item.size() >= 3;
+    }
+    return long_enough;
 }
 
 LineFacts look_at_line(std::string_view line)
@@ -356,10 +521,22 @@ LineFacts look_at_line(std::string_view line)
         facts.comment_mark = '/';
         return facts;
     }
+    facts.dated = begins_with_date(line);
     const std::vector<std::string_view> items = split_items(line, facts);
+    if (is_rule(items)) {
+        facts = LineFacts{};
+        facts.kind = LineKind::words;
+        return facts;
+    }
     const unsigned readings = comma_readings(items, facts);
     long numbers = 0, words = 0, others = 0;
     for (std::string_view item : items) {
+        if (item.find_first_not_of("[]()") == std::string_view::npos) {
+            // The brackets of a printed array, apart from its numbers: "[[".
+            if (facts.notation_examples[BRACKETED].empty())
+                facts.notation_examples[BRACKETED] = item;
+            continue;
+        }
         if (is_number_under(item, readings, facts)) {
             ++numbers;
             continue;
@@ -370,6 +547,8 @@ LineFacts look_at_line(std::string_view line)
             letter = letter || is_letter(b);
             control = control || b < 0x20 || b == 0x7f;
         }
+        facts.labelled = facts.labelled || (numbers + words + others == 0 && letter);
+        facts.control = facts.control || control;
         ++(letter && !control ? words : others);
     }
     if (first == ';' && numbers == 0) {
@@ -389,7 +568,7 @@ LineFacts look_at_line(std::string_view line)
     }
     if (numbers > 0 && words == 0 && others == 0)
         facts.kind = LineKind::numbers;
-    else if (words > 0 && words >= numbers)
+    else if (words > 0 && words >= numbers && !facts.dated)
         facts.kind = LineKind::words;
     else
         facts.kind = LineKind::other;
@@ -431,9 +610,9 @@ bool looks_like_utf16(std::string_view bytes, bool& big_endian)
 // The facts of the lines, gathered for the findings.
 struct LinesSeen {
     long long first_numbers_line = 0;
-    LineSet header;
-    LineSet comments;
-    std::string comment_marks;
+    CauseFacts header;    // lines.count 0 when there is none
+    CauseFacts comments;  // those before the data
+    CauseFacts comments_after;
     CauseFacts form;  // form_line 0 when every line of numbers reads as written
     long thousands_items = -1;
     // The lines of numbers as columns, while each holds the same count.
@@ -509,21 +688,137 @@ void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
     }
     if (form.comma_example.empty())
         form.comma_example = facts.comma_example.substr(0, EXAMPLE_MAX);
-    std::string* examples[NOTATIONS] = {&form.d_exponent_example, &form.msvc_example,
-                                        &form.exponent_without_e_example};
-    for (int n = 0; n < NOTATIONS; ++n)
-        if (examples[n]->empty())
-            *examples[n] = facts.notation_examples[n].substr(0, EXAMPLE_MAX);
-    form.d_exponent = !form.d_exponent_example.empty();
+    bool shown = false;  // the line shows something not shown before
+    for (int n = 0; n < NOTATIONS; ++n) {
+        if (form.examples[n].empty() && !facts.notation_examples[n].empty()) {
+            form.examples[n] = facts.notation_examples[n].substr(
+                0, n == COMPLEX || n == POLAR ? PAIR_EXAMPLE_MAX : EXAMPLE_MAX);
+            shown = true;
+        }
+    }
+    if (form.complex_parts.empty())
+        form.complex_parts = facts.complex_parts;
+    if (form.polar_parts.empty())
+        form.polar_parts = facts.polar_parts;
     for (const char s : facts.separators)
         add_to_set(form.separators, SEPARATORS, s);
     // The lines named are those that show what is said of them.
-    if (form.separators != before.separators || form.comma_readings != before.comma_readings
-        || form.d_exponent_example != before.d_exponent_example
-        || form.msvc_example != before.msvc_example
-        || form.exponent_without_e_example != before.exponent_without_e_example
+    if (shown || form.separators != before.separators
+        || form.comma_readings != before.comma_readings
         || form.comma_example != before.comma_example)
         form.form_last_line = line_number;
+}
+
+// The lines of `text`, each without its line end.
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Where the data begin: the first line of numbers followed by another, or
+// by nothing but blank lines and comments. Lines of numbers before other
+// lines belong to a header block ("Samples 6 6", a date). -1 when no line
+// of numbers is followed so.
+long data_start(const std::vector<LineFacts>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::numbers)
+            continue;
+        std::size_t next = i + 1;
+        while (next < lines.size()
+               && (lines[next].kind == LineKind::blank || lines[next].kind == LineKind::comment))
+            ++next;
+        if (next == lines.size() || lines[next].kind == LineKind::numbers)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// Whether a line before the data may belong to a header block: a line of
+// words, a comment, or a line that begins with a word, a date or a time,
+// or a line of numbers that the data's lines do not hold as many of. A
+// line that begins with a number and holds other items is a record read
+// amiss, and text with control bytes is not a header.
+bool may_be_header(const LineFacts& facts, const LineFacts& data)
+{
+    switch (facts.kind) {
+    case LineKind::blank:
+    case LineKind::comment:
+    case LineKind::words:
+        return true;
+    case LineKind::numbers:
+        return facts.dated || facts.values.size() != data.values.size();
+    case LineKind::other:
+        return !facts.control && (facts.dated || facts.labelled);
+    }
+    return false;
+}
+
+// The lines before the data: lines of words (titles), comments, or a
+// header block where they hold more. False when a line there is not one
+// of a header.
+bool look_before_data(const std::vector<LineFacts>& lines, long start, LinesSeen& seen)
+{
+    const LineFacts& data = lines[static_cast<std::size_t>(start)];
+    bool block = false;
+    long first = -1;
+    for (long i = 0; i < start; ++i) {
+        const LineFacts& facts = lines[static_cast<std::size_t>(i)];
+        if (!may_be_header(facts, data))
+            return false;
+        if (facts.kind == LineKind::blank)
+            continue;
+        if (first < 0)
+            first = i;
+        block = block || facts.kind == LineKind::numbers || facts.kind == LineKind::other;
+    }
+    if (block) {
+        seen.header.block = true;
+        seen.header.dated = lines[static_cast<std::size_t>(first)].dated;
+        seen.header.lines = {first + 1, start, start - first};
+        return true;
+    }
+    for (long i = 0; i < start; ++i) {
+        const LineFacts& facts = lines[static_cast<std::size_t>(i)];
+        if (facts.kind == LineKind::comment) {
+            add_to_set(seen.comments.comment_marks, COMMENT_MARKS, facts.comment_mark);
+            add_line(seen.comments.lines, i + 1);
+        } else if (facts.kind == LineKind::words) {
+            add_line(seen.header.lines, i + 1);
+        }
+    }
+    return true;
+}
+
+// Comments after lines of numbers, where reading stopped: the run of them
+// from line `at`, with the blank lines before them, as gnuplot's "set
+// table" begins each data set.
+void look_at_comments_after(const std::vector<LineFacts>& lines, std::size_t at, LinesSeen& seen)
+{
+    CauseFacts& comments = seen.comments_after;
+    comments.after_numbers = true;
+    std::size_t blank = at;
+    while (blank > 0 && lines[blank - 1].kind == LineKind::blank)
+        --blank;
+    if (blank < at)
+        comments.blank_line = static_cast<long long>(blank) + 1;
+    for (; at < lines.size(); ++at) {
+        if (lines[at].kind == LineKind::comment) {
+            add_to_set(comments.comment_marks, COMMENT_MARKS, lines[at].comment_mark);
+            add_line(comments.lines, static_cast<long long>(at) + 1);
+        } else if (lines[at].kind != LineKind::blank) {
+            comments.numbers_after = lines[at].kind == LineKind::numbers;
+            return;
+        }
+    }
 }
 
 LinesSeen look_at_lines(std::string_view text, bool whole)
@@ -534,35 +829,34 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         const std::size_t end = text.rfind('\n');
         text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
     }
-    long long line_number = 0;
+    std::vector<LineFacts> lines;
+    for (std::string_view line : lines_of(text))
+        lines.push_back(look_at_line(line));
+    // Comments or words with no data after them: nothing to name.
+    long start = data_start(lines);
+    if (start < 0)
+        return seen;
+    if (!look_before_data(lines, start, seen)) {
+        // A record read amiss before it: the data begin at the first line
+        // of numbers, and the search ends where the record is.
+        seen = LinesSeen{};
+        start = 0;
+        while (lines[static_cast<std::size_t>(start)].kind != LineKind::numbers)
+            ++start;
+        if (!look_before_data(lines, start, seen))
+            return LinesSeen{};
+    }
+    seen.first_numbers_line = start + 1;
     int form_lines = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const LineFacts facts = look_at_line(text.substr(at, end - at));
-        at = end + 1;
-        ++line_number;
-        const bool numbers_seen = seen.first_numbers_line != 0;
+    for (auto i = static_cast<std::size_t>(start); i < lines.size(); ++i) {
+        const LineFacts& facts = lines[i];
+        const auto line_number = static_cast<long long>(i) + 1;
         if (facts.kind == LineKind::blank)
             continue;
-        if (facts.kind != LineKind::numbers && form_lines > 0)
-            break;
-        if (facts.kind == LineKind::comment) {
-            add_to_set(seen.comment_marks, COMMENT_MARKS, facts.comment_mark);
-            add_line(seen.comments, line_number);
-            if (numbers_seen)
-                break;  // reading stopped here, after numbers
-            continue;
-        }
-        if (facts.kind == LineKind::words && !numbers_seen) {
-            add_line(seen.header, line_number);
-            continue;
-        }
+        if (facts.kind == LineKind::comment && form_lines == 0)
+            look_at_comments_after(lines, i, seen);  // reading stopped here
         if (facts.kind != LineKind::numbers)
             break;
-        if (!numbers_seen)
-            seen.first_numbers_line = line_number;
         if (seen.columns_known)
             add_columns(seen, facts.values);
         if (form_lines == 0 && facts.readable())
@@ -588,20 +882,14 @@ Finding cause(FindingKind kind, const CauseFacts& facts)
 
 void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
 {
-    // Comments or words with no numbers after them: not a file of numbers
-    // with something added, so nothing to name.
     if (seen.first_numbers_line == 0)
         return;
-    CauseFacts facts;
-    facts.first_numbers_line = seen.first_numbers_line;
-    if (seen.header.count > 0) {
-        facts.lines = seen.header;
-        findings.push_back(cause(FindingKind::header, facts));
-    }
-    if (seen.comments.count > 0) {
-        facts.lines = seen.comments;
-        facts.comment_marks = seen.comment_marks;
-        findings.push_back(cause(FindingKind::comments, facts));
+    for (CauseFacts facts : {seen.header, seen.comments, seen.comments_after}) {
+        if (facts.lines.count == 0)
+            continue;
+        facts.first_numbers_line = seen.first_numbers_line;
+        findings.push_back(
+            cause(facts.comment_marks.empty() ? FindingKind::header : FindingKind::comments, facts));
     }
     if (seen.form.form_line != 0)
         findings.push_back(cause(FindingKind::number_form, seen.form));

@@ -56,10 +56,11 @@ enum class FindingKind {
     no_records,  // reading stopped at text before the first record
     no_numbers,  // the file holds nothing but white space
     encoding,
-    header,
+    header,  // lines of words, or a header block, before the first line of data
     comments,
     number_form,
     columns,  // every line of numbers holds the same count, not 1 or a multiple of 3
+    magnitude_phase,  // the columns look like magnitude and phase in degrees
     unequal_lengths,
     grid,  // why the two grids do not pair: see GridRelation
     misaligned,
@@ -98,8 +99,21 @@ enum class GridRelation {
     opposite_order,  // its frequencies fall where the other's rise
 };
 
-// The cause facts, for the kinds encoding, header, comments and
-// number_form (see causes.cpp for how each is told).
+// How numbers are written that reading cannot take as they stand; the
+// indexes of CauseFacts::examples.
+enum Notation {
+    D_EXPONENT,          // Fortran's "1.5D+00"
+    MSVC_SPECIAL,        // MSVC's "1.#INF00", "-1.#IND00"
+    EXPONENT_WITHOUT_E,  // Fortran's "0.150000-119"
+    QUOTED,              // a number in double quotes, as CSV writers quote fields
+    BRACKETED,           // "[10", "(10," or "10]]": printed arrays and tuples
+    COMPLEX,             // "1+2j", "(1+2j)", "1+2i" or "(1,2)": two numbers in one
+    POLAR,               // LTspice's "(-6.02dB,-90)" with a degree sign: magnitude and phase
+    NOTATIONS
+};
+
+// The cause facts, for the kinds encoding, header, comments, number_form
+// and columns (see causes.cpp for how each is told).
 struct CauseFacts {
     // encoding
     bool utf8_mark = false;
@@ -109,18 +123,28 @@ struct CauseFacts {
     // header and comments
     LineSet lines;
     long long first_numbers_line = 0;  // 0 when the head holds no line of numbers
-    std::string comment_marks;         // those seen, in the order "#%!"
+    std::string comment_marks;         // those seen, in the order "#%!/;"
+    // header: its lines hold more than words (dates, times, numbers), from
+    // the first line that is not blank to the last before the data
+    bool block = false;
+    bool dated = false;  // and the first of them begins with a date or time
+    // comments: they follow lines of numbers, and the blank lines before
+    // them begin at `blank_line` (0 when there are none)
+    bool after_numbers = false;
+    long long blank_line = 0;
+    bool numbers_after = false;  // lines of numbers follow them
     // number_form: the lines of numbers written otherwise, from the first
     // one, and how
     long long form_line = 0;
     long long form_last_line = 0;
     std::string separators;       // those seen between numbers, in the order ",;|:"
     unsigned comma_readings = 0;  // COMMA_ bits: one alone means it is sure
-    bool d_exponent = false;
-    std::string comma_example;  // the first number with a comma, as written
-    std::string d_exponent_example;
-    std::string msvc_example;                // "1.#INF00", "-1.#IND00"
-    std::string exponent_without_e_example;  // Fortran's "0.150000-119"
+    std::string comma_example;    // the first number with a comma, as written
+    // The first item in each notation, as written; "" where none is.
+    std::string examples[NOTATIONS];
+    // The parts of the complex and polar examples, as two numbers.
+    std::string complex_parts;
+    std::string polar_parts;
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;
@@ -145,6 +169,7 @@ struct Finding {
     long count = 0;            // numbers, records, pairs or items
     long total = 0;            // out of how many
     double frequency[2] = {};  // pairs: the response's and the excitation's
+    double values[2] = {};     // magnitude_phase: the third numbers either side of the wrap
     int fields = 0;            // numbers of the record that were read
     SkipSource source = SkipSource::unknown;
     GridRelation grid = GridRelation::offset;

@@ -81,12 +81,14 @@ SkipSource skip_source(std::string_view text)
 }
 
 // A cause of numbers read as numbers, but not the numbers meant: it shows
-// even in a file read to its end.
+// even in a file read to its end. A header block read whole is a date or
+// a time read as numbers.
 bool reads_silently(const Finding& cause)
 {
     return cause.kind == FindingKind::columns
+           || (cause.kind == FindingKind::header && cause.cause.block)
            || (cause.kind == FindingKind::number_form
-               && !cause.cause.exponent_without_e_example.empty());
+               && !cause.cause.examples[EXPONENT_WITHOUT_E].empty());
 }
 
 Located locate_input(const Input& input, const PairCheck& check, bool excitation)
@@ -139,10 +141,7 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
                         && at.stop.line > at.last_numbers_line && !at.numbers_after_stop;
     std::vector<Finding> causes;
-    // Columns other than three, and exponents without their E, show on the
-    // first line of numbers; a file read whole without them is not looked
-    // at again.
-    if (at.known && (stopped || at.first_numbers_count != 3)) {
+    if (at.known) {
         // A file read to its end has no cause but those that read silently.
         for (Finding& cause : find_causes(at.head, at.head_whole)) {
             cause.input = index;
@@ -283,6 +282,38 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
     return found;
 }
 
+// Magnitude and phase in degrees where real and imaginary parts belong:
+// over 20 records or more, the second number is never negative, the third
+// lies within -180 and 180 and wraps at least once, from above 150 to
+// below -150 or back between neighbours. Real and imaginary parts rarely
+// do all three. `input` is left -1 when they do not.
+Finding magnitude_phase(const Spectrum& spectrum, int index)
+{
+    constexpr long MIN_RECORDS = 20;
+    Finding found = finding(FindingKind::magnitude_phase, -1, true);
+    if (spectrum.count < MIN_RECORDS)
+        return found;
+    const double* magnitude = spectrum.real;
+    const double* phase = spectrum.imaginary;
+    long wrap = -1;
+    for (long j = 0; j < spectrum.count; ++j) {
+        if (!(magnitude[j] >= 0.0) || !(std::fabs(phase[j]) <= 180.0))
+            return found;
+        if (wrap < 0 && j > 0 && std::fabs(phase[j] - phase[j - 1]) > 180.0
+            && std::fmax(phase[j], phase[j - 1]) > 150.0
+            && std::fmin(phase[j], phase[j - 1]) < -150.0)
+            wrap = j - 1;
+    }
+    if (wrap >= 0) {
+        found.input = index;
+        found.record = wrap;
+        found.total = spectrum.count;
+        found.values[0] = phase[wrap];
+        found.values[1] = phase[wrap + 1];
+    }
+    return found;
+}
+
 Finding pair_finding(FindingKind kind, const Input& response, const Input& excitation, long j,
                      long long response_line, long long excitation_line)
 {
@@ -319,6 +350,12 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
     std::vector<Finding> findings;
     add_reading_findings(response, 0, response_at, findings);
     add_reading_findings(excitation, 1, excitation_at, findings);
+    for (int index = 0; index < 2; ++index) {
+        const Finding found =
+            magnitude_phase((index == 0 ? response : excitation).spectrum, index);
+        if (found.input >= 0)
+            findings.push_back(found);
+    }
 
     const Input* inputs[2] = {&response, &excitation};
     const bool read_whole = !response.outcome.stopped_at_text && !excitation.outcome.stopped_at_text
@@ -339,10 +376,18 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
     }
     // A grid that explains the misalignment or the sync error comes first,
     // and the sync error is filed under the file that differs.
+    // Grids read amiss tell nothing of the grids meant.
+    const bool misread = std::any_of(findings.begin(), findings.end(),
+                                     [](const Finding& found) { return found.misread; });
     int odd_input = 1;
-    if (check.misaligned > 0 || check.sync_index >= 0) {
+    if (!misread && (check.misaligned > 0 || check.sync_index >= 0)) {
         const Finding grid = grid_finding(response.spectrum, excitation.spectrum, common_count);
         if (grid.input >= 0) {
+            // Records more at one file's start leave as many over at the
+            // other's end: the grid names the records to delete.
+            if (grid.grid == GridRelation::offset && !findings.empty()
+                && findings.back().kind == FindingKind::unequal_lengths)
+                findings.pop_back();
             findings.push_back(grid);
             odd_input = grid.input;
         }

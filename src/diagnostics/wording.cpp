@@ -121,6 +121,20 @@ std::string header_text(const CauseFacts& cause)
 {
     bool plural;
     const std::string lines = lines_text(cause.lines, plural);
+    if (cause.block) {
+        const std::string start = "; the data start on line "
+                                  + number(cause.lines.last + 1) + ": delete " + lines;
+        if (cause.dated && !plural)
+            return "warning: " + lines
+                   + " begins with a date or time, which reads as numbers, and is not data"
+                   + start;
+        return "warning: " + lines + (plural ? " are" : " is")
+               + " a header block (an instrument's export)"
+               + (cause.dated ? " whose first line begins with a date or time, which reads as "
+                                "numbers"
+                              : "")
+               + start;
+    }
     return "warning: " + lines + (plural ? " hold" : " holds")
            + " words, not numbers, before the first numbers (line "
            + number(cause.first_numbers_line) + "): a title or column titles; delete "
@@ -131,10 +145,17 @@ std::string comments_text(const CauseFacts& cause)
 {
     bool plural;
     const std::string lines = lines_text(cause.lines, plural);
-    return "warning: " + lines
-           + (plural ? " are comments (starting with " : " is a comment (starting with ")
-           + marks_text(cause.comment_marks) + "), which the file cannot hold; delete "
-           + (plural ? "them" : "it");
+    std::string text = "warning: " + lines
+                       + (plural ? " are comments (starting with " : " is a comment (starting with ")
+                       + marks_text(cause.comment_marks) + "), which the file cannot hold";
+    const char* them = plural ? "them" : "it";
+    if (cause.blank_line == 0 || !cause.numbers_after)
+        return text + "; delete " + them;
+    // Two readings: one data set with comments in it, or two data sets.
+    return text + ", after a blank line, as gnuplot's \"set table\" begins each data set: if the "
+           + "records after " + them + " go on with the data, delete " + them
+           + "; if they are another data set, delete line " + number(cause.blank_line)
+           + " and every line after it";
 }
 
 std::string replaced(const std::string& text, char from, const char* to)
@@ -212,7 +233,37 @@ bool sure(unsigned readings, unsigned reading)
 std::string number_form_text(const CauseFacts& cause)
 {
     const unsigned readings = cause.comma_readings;
-    std::vector<std::string> facts, replacements;
+    const std::string* examples = cause.examples;
+    // What goes first: quotes and brackets away, and each item of two
+    // numbers written as two, so that the rest is numbers between blanks.
+    std::vector<std::string> facts, changes, replacements;
+    if (!examples[QUOTED].empty()) {
+        facts.push_back("double quotes around them (" + examples[QUOTED] + ")");
+        changes.push_back("delete each double quote");
+    }
+    if (!examples[BRACKETED].empty()) {
+        facts.push_back("brackets or parentheses around them (\"" + examples[BRACKETED] + "\")");
+        changes.push_back("delete each bracket and parenthesis");
+    }
+    if (!examples[COMPLEX].empty()) {
+        facts.push_back("complex numbers each written as one (\"" + examples[COMPLEX] + "\")");
+        changes.push_back(
+            "write each complex number as two numbers, its real and its imaginary part (\""
+            + examples[COMPLEX] + "\" as \"" + cause.complex_parts + "\")");
+    }
+    if (!examples[POLAR].empty()) {
+        const bool decibels = examples[POLAR].find("dB") != std::string::npos;
+        const std::string shown = quoted_text(examples[POLAR], false);
+        facts.push_back(std::string("values in polar form, magnitude") + (decibels ? " in dB" : "")
+                        + " and phase in degrees, as LTspice exports them (" + shown + ")");
+        changes.push_back(
+            std::string("write each as two numbers, its real part m*cos(p) and its imaginary part "
+                        "m*sin(p) for the magnitude m")
+            + (decibels ? " (10^(dB/20))" : "") + " and the phase p (" + shown + " as \""
+            + cause.polar_parts
+            + "\"), or export it again with the format \"Cartesian: re,im\" and replace each "
+              "comma by a blank");
+    }
     if (sure(readings, COMMA_DECIMAL)) {
         facts.push_back("decimal commas (\"" + cause.comma_example + "\")");
         if (!cause.points_example.empty())
@@ -231,21 +282,21 @@ std::string number_form_text(const CauseFacts& cause)
         facts.push_back(listed(shown) + " between them");
         replacements.push_back("each " + listed(names) + " between numbers by a blank");
     }
-    if (cause.d_exponent) {
-        facts.push_back("Fortran's \"D\" exponent (\"" + cause.d_exponent_example + "\")");
+    if (!examples[D_EXPONENT].empty()) {
+        facts.push_back("Fortran's \"D\" exponent (\"" + examples[D_EXPONENT] + "\")");
         replacements.push_back("the \"D\" of each exponent by \"E\"");
     }
-    if (!cause.msvc_example.empty()) {
-        facts.push_back("MSVC's spelling of infinity or not-a-number (\"" + cause.msvc_example
+    if (!examples[MSVC_SPECIAL].empty()) {
+        facts.push_back("MSVC's spelling of infinity or not-a-number (\"" + examples[MSVC_SPECIAL]
                         + "\")");
         replacements.push_back(
             "each 1.#INF by inf and each 1.#IND or 1.#QNAN by nan, with "
             "the digits after them");
     }
-    if (!cause.exponent_without_e_example.empty()) {
-        facts.push_back("Fortran's exponent without its \"E\" (\""
-                        + cause.exponent_without_e_example + "\")");
-        std::string written = cause.exponent_without_e_example;
+    if (!examples[EXPONENT_WITHOUT_E].empty()) {
+        facts.push_back("Fortran's exponent without its \"E\" (\"" + examples[EXPONENT_WITHOUT_E]
+                        + "\")");
+        std::string written = examples[EXPONENT_WITHOUT_E];
         written.insert(written.find_last_of("+-"), 1, 'E');
         replacements.push_back("the sign of each such exponent by \"E\" and that sign (\"" + written
                                + "\")");
@@ -268,8 +319,11 @@ std::string number_form_text(const CauseFacts& cause)
         if (sure(readings, COMMA_THOUSANDS))
             change += change.empty() ? "delete each comma within a number"
                                      : " and delete each comma within a number";
+        if (!change.empty())
+            changes.push_back(change);
         text += ' ';
-        text += change;
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            text += (i == 0 ? "" : ", then ") + changes[i];
         if (ambiguous)
             text += "; it also holds ";
     } else {
@@ -433,6 +487,16 @@ std::string finding_text(const Finding& found, const std::string& response_name,
         return number_form_text(found.cause);
     case FindingKind::columns:
         return columns_text(found.cause);
+    case FindingKind::magnitude_phase:
+        return "warning: in its " + records(found.total)
+               + " the second number is never negative and the third lies within -180 and 180, "
+                 "where it jumps from "
+               + frequency_text(found.values[0]) + " to " + frequency_text(found.values[1])
+               + " (records " + number(found.record + 1) + " and " + number(found.record + 2)
+               + "), as a phase in degrees wraps: the file may hold magnitude and phase, where "
+                 "fravlin needs real and imaginary parts; if so, write each record as its "
+                 "frequency, m*cos(p*pi/180) and m*sin(p*pi/180), for the magnitude m and the "
+                 "phase p";
     case FindingKind::unequal_lengths:
         return "warning: " + name + " has " + records(found.total) + " and " + other_name + " "
                + number(found.record) + ": "
