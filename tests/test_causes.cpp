@@ -72,12 +72,11 @@ Causes causes_of(const std::string& bytes, bool whole = true)
             break;
         case FindingKind::number_form: {
             const unsigned readings = facts.comma_readings;
-            causes.found |=
-                (readings == COMMA_DECIMAL ? CAUSE_DECIMAL_COMMA : 0)
-                | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
-                | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
-                | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
-                | (facts.examples[D_EXPONENT].empty() ? 0 : CAUSE_D_EXPONENT);
+            causes.found |= (readings == COMMA_DECIMAL ? CAUSE_DECIMAL_COMMA : 0)
+                            | (readings == COMMA_THOUSANDS ? CAUSE_THOUSANDS : 0)
+                            | ((readings & (readings - 1)) != 0 ? CAUSE_COMMA_READINGS : 0)
+                            | (facts.separators.empty() ? 0 : CAUSE_SEPARATORS)
+                            | (facts.examples[D_EXPONENT].empty() ? 0 : CAUSE_D_EXPONENT);
             for (int n = D_EXPONENT + 1; n < NOTATIONS; ++n)
                 causes.found |= facts.examples[n].empty() ? 0 : CAUSE_NOTATION;
             causes.form = facts;

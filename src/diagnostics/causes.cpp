@@ -161,7 +161,8 @@ ItemForm paired_number(std::string_view text)
         std::string_view first = text.substr(0, comma), second = text.substr(comma + 1);
         const bool degrees = strip_suffix(second, "\xc2\xb0") || strip_suffix(second, "\xb0");
         const bool decibels = degrees && strip_suffix(first, "dB");
-        const ItemForm a = single_number(std::string(first)), b = single_number(std::string(second));
+        const ItemForm a = single_number(std::string(first)),
+                       b = single_number(std::string(second));
         if (!a.number || !b.number)
             return form;
         form.notations = a.notations | b.notations | (1u << (degrees ? POLAR : COMPLEX));
@@ -189,10 +190,11 @@ ItemForm paired_number(std::string_view text)
         sign = text.find_last_of("+-", sign - 1);
     if (sign == 0)
         sign = std::string_view::npos;
-    const ItemForm real = sign == std::string_view::npos ? ItemForm{true}
-                                                         : single_number(std::string(text.substr(0, sign)));
-    const ItemForm imaginary = single_number(
-        std::string(text.substr(sign == std::string_view::npos ? 0 : sign)));
+    const ItemForm real = sign == std::string_view::npos
+                              ? ItemForm{true}
+                              : single_number(std::string(text.substr(0, sign)));
+    const ItemForm imaginary =
+        single_number(std::string(text.substr(sign == std::string_view::npos ? 0 : sign)));
     if (!real.number || !imaginary.number)
         return form;
     form.number = true;
@@ -341,9 +343,9 @@ struct LineFacts {
     // The numbers of a line of numbers whose commas read one way, in order;
     // empty where they read more than one way.
     std::vector<double> values;
-    bool dated = false;      // it begins with a date or a time
+    bool dated = false;     // it begins with a date or a time
     bool labelled = false;  // its first item is a word
-    bool control = false;  // an item holds control bytes: not text
+    bool control = false;   // an item holds control bytes: not text
 
     bool readable() const
     {
@@ -453,8 +455,8 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
         if ((form.notations >> n & 1u) != 0 && facts.notation_examples[n].empty())
             facts.notation_examples[n] = example;
     if (form.values == 2) {
-        std::string& parts = (form.notations & 1u << POLAR) != 0 ? facts.polar_parts
-                                                                  : facts.complex_parts;
+        std::string& parts =
+            (form.notations & 1u << POLAR) != 0 ? facts.polar_parts : facts.complex_parts;
         if (parts.empty())
             parts = parts_text(form);
     }
@@ -888,8 +890,8 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
         if (facts.lines.count == 0)
             continue;
         facts.first_numbers_line = seen.first_numbers_line;
-        findings.push_back(
-            cause(facts.comment_marks.empty() ? FindingKind::header : FindingKind::comments, facts));
+        findings.push_back(cause(
+            facts.comment_marks.empty() ? FindingKind::header : FindingKind::comments, facts));
     }
     if (seen.form.form_line != 0)
         findings.push_back(cause(FindingKind::number_form, seen.form));

@@ -59,7 +59,7 @@ enum class FindingKind {
     header,  // lines of words, or a header block, before the first line of data
     comments,
     number_form,
-    columns,  // every line of numbers holds the same count, not 1 or a multiple of 3
+    columns,          // every line of numbers holds the same count, not 1 or a multiple of 3
     magnitude_phase,  // the columns look like magnitude and phase in degrees
     unequal_lengths,
     grid,  // why the two grids do not pair: see GridRelation

@@ -351,8 +351,7 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
     add_reading_findings(response, 0, response_at, findings);
     add_reading_findings(excitation, 1, excitation_at, findings);
     for (int index = 0; index < 2; ++index) {
-        const Finding found =
-            magnitude_phase((index == 0 ? response : excitation).spectrum, index);
+        const Finding found = magnitude_phase((index == 0 ? response : excitation).spectrum, index);
         if (found.input >= 0)
             findings.push_back(found);
     }

@@ -122,12 +122,11 @@ std::string header_text(const CauseFacts& cause)
     bool plural;
     const std::string lines = lines_text(cause.lines, plural);
     if (cause.block) {
-        const std::string start = "; the data start on line "
-                                  + number(cause.lines.last + 1) + ": delete " + lines;
+        const std::string start =
+            "; the data start on line " + number(cause.lines.last + 1) + ": delete " + lines;
         if (cause.dated && !plural)
             return "warning: " + lines
-                   + " begins with a date or time, which reads as numbers, and is not data"
-                   + start;
+                   + " begins with a date or time, which reads as numbers, and is not data" + start;
         return "warning: " + lines + (plural ? " are" : " is")
                + " a header block (an instrument's export)"
                + (cause.dated ? " whose first line begins with a date or time, which reads as "
@@ -145,9 +144,10 @@ std::string comments_text(const CauseFacts& cause)
 {
     bool plural;
     const std::string lines = lines_text(cause.lines, plural);
-    std::string text = "warning: " + lines
-                       + (plural ? " are comments (starting with " : " is a comment (starting with ")
-                       + marks_text(cause.comment_marks) + "), which the file cannot hold";
+    std::string text =
+        "warning: " + lines
+        + (plural ? " are comments (starting with " : " is a comment (starting with ")
+        + marks_text(cause.comment_marks) + "), which the file cannot hold";
     const char* them = plural ? "them" : "it";
     if (cause.blank_line == 0 || !cause.numbers_after)
         return text + "; delete " + them;
