@@ -127,7 +127,7 @@ const SkipCase SKIPS[] = {
     {"an unfinished nan", "0 1 2\n0.25 1 na\n0.5 1 2\n", 1, 2, 2, 8, "na", SkipSource::cut_word, 1,
      {K::skipped_text}},
     {"the i of a+bi", "0 1 2+3i\n0.25 4 5\n", 1, 1, 1, 8, "i", SkipSource::imaginary_unit, 1,
-     {K::first_line_count, K::skipped_text}, {K::zero_excitation}},
+     {K::skipped_text, K::number_form}, {K::zero_excitation}},
     {"a skipped item that ends the file", "0 1 2\n0.25 1 NA", 1, 2, 2, 8, "NA",
      SkipSource::missing_mark, 1, {K::skipped_text}},
     {"two skipped items: the first is named, with the count", "0 NA 2 5\n0.25 1 -\n0.5 1 2\n", 0,

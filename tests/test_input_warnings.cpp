@@ -186,7 +186,7 @@ const WarningCase CASES[] = {
      0},
     // Records taken in threes: 0 1 0, 0.9 0.25 2, 0 0.9 0.5, 3 0 0.9, ...
     {"four columns", four_columns(), EXCITATION,
-     "fravlin: r.txt: warning: each of the 12 lines of numbers from line 1 holds 4 numbers, so "
+     "fravlin: r.txt: warning: each line of numbers from line 1 on holds 4 numbers, so "
      "records of three are taken across lines and assembled from the wrong numbers; its fourth "
      "column lies within 0 and 1, as a coherence does: delete the fourth column, to keep the three "
      "columns of frequency, real and imaginary part\n"

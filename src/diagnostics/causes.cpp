@@ -297,37 +297,6 @@ bool comma_before_three_digits(std::string_view item)
     return false;
 }
 
-void add_values(std::vector<double>& values, const ItemForm& form)
-{
-    values.push_back(form.value);
-    if (form.values == 2)
-        values.push_back(form.imaginary);
-}
-
-// The pieces between its commas are numbers, and how many; their values
-// are added to `values` when it is given, and the notations of those
-// written otherwise to `notations`.
-long numbers_between_commas(std::string_view item, unsigned& notations,
-                            std::vector<double>* values = nullptr)
-{
-    long count = 0;
-    for (std::size_t at = 0;; ++at) {
-        std::size_t end = item.find(',', at);
-        if (end == std::string_view::npos)
-            end = item.size();
-        const ItemForm form = number_form(item.substr(at, end - at));
-        if (!form.number)
-            return 0;
-        notations |= form.notations;
-        if (values != nullptr)
-            add_values(*values, form);
-        count += form.values;
-        if (end == item.size())
-            return count;
-        at = end;
-    }
-}
-
 enum class LineKind { blank, comment, numbers, words, other };
 
 struct LineFacts {
@@ -338,6 +307,7 @@ struct LineFacts {
     std::string_view comma_example;
     std::string_view notation_examples[NOTATIONS];  // the first of each, "" for none
     std::string complex_parts;                      // those of the first complex example
+    bool complex_frequency = false;                 // the first item is complex too
     std::string polar_parts;
     long items = 0;  // the count of numbers when its inner commas are thousands separators
     // The numbers of a line of numbers whose commas read one way, in order;
@@ -355,6 +325,62 @@ struct LineFacts {
         return comma_readings == 0 && separators.empty();
     }
 };
+
+// The two numbers of a complex or polar item as real and imaginary part,
+// in six digits as the user may write them.
+std::string parts_text(const ItemForm& form)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g %.6g", form.value, form.imaginary);
+    return text;
+}
+
+// A number item of a line, `form` as it reads, noted in the line's facts:
+// its numbers, and the first example of each notation. A line's first
+// item, complex with no imaginary part, is a frequency: numpy and MATLAB
+// write every column of a complex array as complex numbers.
+void note_item(LineFacts& facts, std::string_view item, const ItemForm& form)
+{
+    const bool frequency = facts.values.empty() && form.values == 2 && form.imaginary == 0.0
+                           && (form.notations & 1u << COMPLEX) != 0;
+    facts.complex_frequency = facts.complex_frequency || frequency;
+    facts.values.push_back(form.value);
+    if (form.values == 2 && !frequency)
+        facts.values.push_back(form.imaginary);
+    for (int n = 0; n < NOTATIONS; ++n)
+        if ((form.notations >> n & 1u) != 0 && facts.notation_examples[n].empty()
+            && !(n == COMPLEX && frequency))
+            facts.notation_examples[n] = item;
+    if (form.values == 2 && !frequency) {
+        std::string& parts =
+            (form.notations & 1u << POLAR) != 0 ? facts.polar_parts : facts.complex_parts;
+        if (parts.empty())
+            parts = parts_text(form);
+    }
+}
+
+// The pieces between its commas are numbers, and how many; each is noted
+// in `facts` when they are given, and the notations of those written
+// otherwise are added to `notations`.
+long numbers_between_commas(std::string_view item, unsigned& notations, LineFacts* facts = nullptr)
+{
+    long count = 0;
+    for (std::size_t at = 0;; ++at) {
+        std::size_t end = item.find(',', at);
+        if (end == std::string_view::npos)
+            end = item.size();
+        const ItemForm form = number_form(item.substr(at, end - at));
+        if (!form.number)
+            return 0;
+        notations |= form.notations;
+        if (facts != nullptr)
+            note_item(*facts, item.substr(at, end - at), form);
+        count += form.values;
+        if (end == item.size())
+            return count;
+        at = end;
+    }
+}
 
 // The items of a line: what lies between white space and the separators
 // other than commas, without the commas at their ends.
@@ -420,15 +446,6 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     return decimal ? COMMA_DECIMAL | COMMA_BETWEEN : COMMA_BETWEEN;
 }
 
-// The two numbers of a complex or polar item as real and imaginary part,
-// in six digits as the user may write them.
-std::string parts_text(const ItemForm& form)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g %.6g", form.value, form.imaginary);
-    return text;
-}
-
 // Whether the item is a number under one of the readings of its commas;
 // its numbers are added to the line's values.
 bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
@@ -441,25 +458,14 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
         if (!form.number && (readings & COMMA_THOUSANDS))
             form = number_form(without_commas(item));
         if (!form.number && (readings & COMMA_BETWEEN)) {
-            form.number = numbers_between_commas(item, form.notations, &facts.values) > 0;
+            form.number = numbers_between_commas(item, form.notations, &facts) > 0;
             added = true;
         }
         if (form.number && facts.comma_example.empty())
             facts.comma_example = item;
     }
     if (form.number && !added)
-        add_values(facts.values, form);
-    // Of numbers between commas, the first shows the notation.
-    const std::string_view example = added ? item.substr(0, item.find(',')) : item;
-    for (int n = 0; n < NOTATIONS; ++n)
-        if ((form.notations >> n & 1u) != 0 && facts.notation_examples[n].empty())
-            facts.notation_examples[n] = example;
-    if (form.values == 2) {
-        std::string& parts =
-            (form.notations & 1u << POLAR) != 0 ? facts.polar_parts : facts.complex_parts;
-        if (parts.empty())
-            parts = parts_text(form);
-    }
+        note_item(facts, item, form);
     return form.number;
 }
 
@@ -700,6 +706,7 @@ void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
     }
     if (form.complex_parts.empty())
         form.complex_parts = facts.complex_parts;
+    form.complex_frequency = form.complex_frequency || facts.complex_frequency;
     if (form.polar_parts.empty())
         form.polar_parts = facts.polar_parts;
     for (const char s : facts.separators)
@@ -904,7 +911,7 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
         // An index counts the lines before the rising frequencies; a
         // coherence lies within 0 and 1 after them.
         columns.index_first = seen.counting_first && seen.rising_second;
-        columns.coherence_last = seen.fourth_in_unit && seen.rising_first;
+        columns.coherence_last = seen.fourth_in_unit && seen.rising_first && !columns.index_first;
         findings.push_back(cause(FindingKind::columns, columns));
     }
 }

@@ -145,6 +145,7 @@ struct CauseFacts {
     // The parts of the complex and polar examples, as two numbers.
     std::string complex_parts;
     std::string polar_parts;
+    bool complex_frequency = false;  // the frequencies are complex numbers too
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;

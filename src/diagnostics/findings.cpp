@@ -145,12 +145,17 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         // A file read to its end has no cause but those that read silently.
         for (Finding& cause : find_causes(at.head, at.head_whole)) {
             cause.input = index;
-            if ((stopped && !footer) || reads_silently(cause))
+            if ((stopped && !footer) || skipped_items(outcome) > 0 || reads_silently(cause))
                 causes.push_back(cause);
         }
     }
-    // Columns, or numbers split at their exponent, tell more than the count.
-    const bool counted = std::any_of(causes.begin(), causes.end(), reads_silently);
+    // The columns, or how the first line's numbers are written, tell more
+    // than the count.
+    const bool counted = std::any_of(causes.begin(), causes.end(), [&](const Finding& cause) {
+        return cause.kind == FindingKind::columns
+               || (cause.kind == FindingKind::number_form
+                   && cause.cause.form_line == at.first_numbers_line);
+    });
     // Lines of whole records are read as meant; columns tell more.
     if (at.known && at.first_numbers_line != 0 && at.first_numbers_count % 3 != 0 && !counted
         && !(stopped && at.stop.line == at.first_numbers_line)

@@ -127,8 +127,10 @@ std::string header_text(const CauseFacts& cause)
         if (cause.dated && !plural)
             return "warning: " + lines
                    + " begins with a date or time, which reads as numbers, and is not data" + start;
-        return "warning: " + lines + (plural ? " are" : " is")
-               + " a header block (an instrument's export)"
+        if (!plural)
+            return "warning: " + lines
+                   + " is a title with numbers, a date or a time in it, not data" + start;
+        return "warning: " + lines + " are a header block (an instrument's export)"
                + (cause.dated ? " whose first line begins with a date or time, which reads as "
                                 "numbers"
                               : "")
@@ -249,7 +251,11 @@ std::string number_form_text(const CauseFacts& cause)
         facts.push_back("complex numbers each written as one (\"" + examples[COMPLEX] + "\")");
         changes.push_back(
             "write each complex number as two numbers, its real and its imaginary part (\""
-            + examples[COMPLEX] + "\" as \"" + cause.complex_parts + "\")");
+            + examples[COMPLEX] + "\" as \"" + cause.complex_parts + "\")"
+            + (cause.complex_frequency
+                   ? ", and each frequency, a complex number with no imaginary part, as its "
+                     "real part alone"
+                   : ""));
     }
     if (!examples[POLAR].empty()) {
         const bool decibels = examples[POLAR].find("dB") != std::string::npos;
@@ -337,9 +343,8 @@ std::string number_form_text(const CauseFacts& cause)
 std::string columns_text(const CauseFacts& cause)
 {
     const std::string keep = "keep the three columns of frequency, real and imaginary part";
-    std::string text = "warning: each of the " + number(cause.lines.count)
-                       + " lines of numbers from line " + number(cause.lines.first) + " holds "
-                       + number(cause.columns)
+    std::string text = "warning: each line of numbers from line " + number(cause.lines.first)
+                       + " on holds " + number(cause.columns)
                        + " numbers, so records of three are taken across lines and assembled "
                          "from the wrong numbers; ";
     if (cause.columns == 4 && cause.index_first != cause.coherence_last)
