@@ -209,6 +209,52 @@ const CauseCase CASES[] = {
     {"a signed number with thousands separators", "0.25  -1,250.5  3.75\n", CAUSE_THOUSANDS},
     {"a leading 0 is no group of thousands", "0;0,004;-0,250\n",
      CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA},
+    // Header blocks: words with dates, times, units and stray numbers.
+    {"an analyzer's header block",
+     "DSA-4100 Dynamic Signal Analyzer\nSerial 2345678\nDate: 2024-03-12\nTime: 14:05:11\n"
+     "Samples 6 6\nHz m/s/N m/s/N\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
+    {"LabVIEW's header block",
+     "LabVIEW Measurement\t\nWriter_Version\t2\nDate\t2024/03/12\nTime\t14:05:11.123\n"
+     "***End_of_Header***\t\n\nChannels\t1\nX_Value\tUntitled\n0\t1\t0\n0.25\t1\t0\n",
+     CAUSE_HEADER},
+    {"a first line that begins with a date", "2024-03-12 14:05:11 FRF export\n0 1 0\n0.25 1 0\n",
+     CAUSE_HEADER},
+    {"a date alone, which reads as a record", "2024-03-12\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
+    {"a title with a time", "Run 3 at 14:05\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
+    {"a block of comments, words and numbers", "# export\nSamples 2\n4 4\nf re im\n0 1 0\n0.25 1 0\n",
+     CAUSE_HEADER},
+    {"units in parentheses", "f (Hz) re im\n0 1 0\n", CAUSE_HEADER},
+    {"a record like the data's before words is no header", "0 1 0\nf re im\n1 2 3\n", 0},
+    {"a control byte in a header block", "Sam\x01ples 6 6\n0 1 0\n0.25 1 0\n", 0},
+    // Other notations.
+    {"Python's csv, every field quoted",
+     "\"f\",\"re\",\"im\"\r\n\"0.0\",\"1.5\",\"-0.3\"\r\n\"0.25\",\"1.25\",\"-0.5\"\r\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_NOTATION},
+    {"R's write.table", "\"f\" \"re\" \"im\"\n\"1\" 0 1.5 -0.3\n\"2\" 0.25 1.25 -0.5\n",
+     CAUSE_HEADER | CAUSE_NOTATION | CAUSE_COLUMNS},
+    {"numpy's savetxt of a complex array",
+     " (0.0e+00+0.0e+00j)  (1.5e+00+-3.0e-01j)\n (2.5e-01+0.0e+00j)  (1.25e+00-5.0e-01j)\n",
+     CAUSE_NOTATION},
+    {"Python's complex numbers", "0 (1.5-0.3j)\n0.25 1.25-0.5j\n0.5 2j\n", CAUSE_NOTATION},
+    {"MATLAB's complex numbers between commas", "0+0i,1.5-0.3i\n0.25+0i,1.25-0.5i\n",
+     CAUSE_SEPARATORS | CAUSE_NOTATION},
+    {"Fortran's complex numbers", " 0.0 (1.5,-0.3)\n 0.25 (1.25,-0.5)\n", CAUSE_NOTATION},
+    {"numpy's print", "[[ 0.    1.5  -0.3 ]\n [ 0.25  1.25 -0.5 ]]\n", CAUSE_NOTATION},
+    {"Python's tuples", "(0.0, 1.5, -0.3)\n(0.25, 1.25, -0.5)\n",
+     CAUSE_SEPARATORS | CAUSE_NOTATION},
+    {"a Markdown table", "| f | re | im |\n|---|:---:|---|\n| 0 | 1.5 | -0.3 |\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"LTspice's polar export",
+     "Freq.\tV(out)\n1.0e+001\t(-6.0e+000dB,-9.0e+001\xc2\xb0)\n2.0e+001\t(-7.0e+000dB,-1.0e+002\xc2\xb0)\n",
+     CAUSE_HEADER | CAUSE_NOTATION},
+    {"LTspice's polar export in Latin-1", "1.0e+001\t(-6.0e+000dB,-9.0e+001\xb0)\n",
+     CAUSE_NOTATION},
+    {"LTspice's Cartesian export", "Freq.\tV(out)\n1.0e+001\t-1.0e+000,2.0e-003\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"gnuplot's data sets", "# Curve 0 of 2\n0 1 0\n0.25 1 0\n\n\n# Curve 1 of 2\n0.5 1 0\n",
+     CAUSE_COMMENTS},
+    {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
+    {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
     // What has no cause: the position warning says it all.
     {"words after the data", "0 1 0\n0.25 2 0\n\t\"end\" of data\xff\xc3\xa9\r\n", 0},
     {"a stray letter in a record", "0 1 0\n0.25 x 0\n0.5 1 0\n", 0},
@@ -287,6 +333,117 @@ TEST(InputCauses, TheFactsTheMessagesNeed)
     EXPECT_TRUE(causes_of(utf16(DATA, true, false)).encoding.big_endian);
     EXPECT_FALSE(causes_of(utf16(DATA, true, false)).encoding.utf16_mark);
     EXPECT_FALSE(causes_of(utf16(DATA, false, true)).encoding.big_endian);
+}
+
+// What each notation's message shows: the first item so written, as it is
+// written, and the numbers it stands for.
+TEST(InputCauses, TheNotationsNamed)
+{
+    const struct {
+        const char* title;
+        Notation notation;
+        const char* example;
+        const char* parts;  // of a complex or polar example
+        bool complex_frequency;
+    } cases[] = {
+        {"Python's csv, every field quoted", QUOTED, "\"0.0\"", "", false},
+        {"numpy's savetxt of a complex array", COMPLEX, "(1.5e+00+-3.0e-01j)", "1.5 -0.3", true},
+        {"Python's complex numbers", COMPLEX, "(1.5-0.3j)", "1.5 -0.3", false},
+        {"MATLAB's complex numbers between commas", COMPLEX, "1.5-0.3i", "1.5 -0.3", true},
+        {"Fortran's complex numbers", COMPLEX, "(1.5,-0.3)", "1.5 -0.3", false},
+        {"numpy's print", BRACKETED, "[[", "", false},
+        {"Python's tuples", BRACKETED, "(0.0", "", false},
+        {"LTspice's polar export in Latin-1", POLAR, "(-6.0e+000dB,-9.0e+001\xb0)", "0 -0.501187",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const CauseFacts form = causes_of(bytes_of(c.title)).form;
+        EXPECT_EQ(form.examples[c.notation], c.example);
+        EXPECT_EQ(c.notation == POLAR ? form.polar_parts : form.complex_parts, c.parts);
+        EXPECT_EQ(form.complex_frequency, c.complex_frequency);
+    }
+    EXPECT_EQ(causes_of("0 2j\n").form.complex_parts, "0 2");
+}
+
+TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
+{
+    const CauseFacts analyzer = causes_of(bytes_of("an analyzer's header block")).header;
+    EXPECT_TRUE(analyzer.block);
+    EXPECT_FALSE(analyzer.dated);
+    EXPECT_EQ(analyzer.lines.first, 1);
+    EXPECT_EQ(analyzer.lines.last, 6);
+    EXPECT_EQ(analyzer.lines.count, 6);
+    EXPECT_EQ(analyzer.first_numbers_line, 7);
+    // Blank lines at the start are not part of it; blank lines within are.
+    const CauseFacts labview = causes_of("\n\n" + bytes_of("LabVIEW's header block")).header;
+    EXPECT_EQ(labview.lines.first, 3);
+    EXPECT_EQ(labview.lines.last, 10);
+    EXPECT_EQ(labview.lines.count, 8);
+    EXPECT_TRUE(causes_of(bytes_of("a first line that begins with a date")).header.dated);
+    // Titles alone are no block.
+    EXPECT_FALSE(causes_of("f re im\n0 1 0\n").header.block);
+
+    const Causes gnuplot = causes_of(bytes_of("gnuplot's data sets"));
+    EXPECT_EQ(gnuplot.comments.lines.first, 6);
+    EXPECT_TRUE(gnuplot.comments.after_numbers);
+    EXPECT_EQ(gnuplot.comments.blank_line, 4);
+    EXPECT_TRUE(gnuplot.comments.numbers_after);
+    EXPECT_EQ(causes_of("0 1 0\n# c\n0.25 1 0\n").comments.blank_line, 0);
+    EXPECT_FALSE(causes_of("0 1 0\n\n# c\n").comments.numbers_after);
+
+    for (const auto& [title, words] : {
+             std::pair{"an analyzer's header block",
+                       "warning: lines 1 to 6 are a header block (an instrument's export); the "
+                       "data start on line 7: delete lines 1 to 6"},
+             {"a first line that begins with a date",
+              "warning: line 1 begins with a date or time, which reads as numbers, and is not "
+              "data; the data start on line 2: delete line 1"},
+             {"a title with a time",
+              "warning: line 1 is a title with numbers, a date or a time in it, not data; the "
+              "data start on line 2: delete line 1"},
+         }) {
+        EXPECT_EQ(words_of(bytes_of(title)), std::vector<std::string>{words});
+    }
+    EXPECT_EQ(words_of("2024-03-12 FRF\nSamples 2 2\n0 1 0\n0.25 1 0\n"),
+              std::vector<std::string>{
+                  "warning: lines 1 to 2 are a header block (an instrument's export) whose first "
+                  "line begins with a date or time, which reads as numbers; the data start on "
+                  "line 3: delete lines 1 to 2"});
+    EXPECT_EQ(words_of("0 1 0\n\n# Curve 1\n# x y z\n0.25 1 0\n"),
+              std::vector<std::string>{
+                  "warning: lines 3 to 4 are comments (starting with \"#\"), which the file cannot "
+                  "hold, after a blank line, as gnuplot's \"set table\" begins each data set: if "
+                  "the records after them go on with the data, delete them; if they are another "
+                  "data set, delete line 2 and every line after it"});
+}
+
+TEST(InputCauses, TheWordsOfEachNotation)
+{
+    EXPECT_EQ(words_of("0,\"1.5\",\"-0.3\"\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with double quotes around them (\"1.5\") and "
+                  "with commas (\",\") between them; delete each double quote, then replace each "
+                  "comma between numbers by a blank"});
+    EXPECT_EQ(words_of(bytes_of("numpy's savetxt of a complex array")),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with complex numbers each written as one "
+                  "(\"(1.5e+00+-3.0e-01j)\"); write each complex number as two numbers, its real "
+                  "and its imaginary part (\"(1.5e+00+-3.0e-01j)\" as \"1.5 -0.3\"), and each "
+                  "frequency, a complex number with no imaginary part, as its real part alone"});
+    EXPECT_EQ(words_of("[0, 1.5, -0.3]\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with brackets or parentheses around them "
+                  "(\"[0\") and with commas (\",\") between them; delete each bracket and "
+                  "parenthesis, then replace each comma between numbers by a blank"});
+    EXPECT_EQ(words_of(bytes_of("LTspice's polar export in Latin-1")),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with values in polar form, magnitude in dB and "
+                  "phase in degrees, as LTspice exports them (\"(-6.0e+000dB,-9.0e+001\\xb0)\"); "
+                  "write each as two numbers, its real part m*cos(p) and its imaginary part "
+                  "m*sin(p) for the magnitude m (10^(dB/20)) and the phase p "
+                  "(\"(-6.0e+000dB,-9.0e+001\\xb0)\" as \"0 -0.501187\"), or export it "
+                  "again with the format \"Cartesian: re,im\" and replace each comma by a blank"});
 }
 
 TEST(InputCauses, OneLineForEachKindOfCause)

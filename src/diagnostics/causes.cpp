@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 #include "diagnostics/diagnostics_detail.h"
-#include "division/division.h"
 #include "text/c_space.h"
 #include "text/number_scan.h"
 
@@ -168,9 +168,13 @@ ItemForm paired_number(std::string_view text)
         form.notations = a.notations | b.notations | (1u << (degrees ? POLAR : COMPLEX));
         if (degrees) {
             const double magnitude = decibels ? std::pow(10.0, a.value / 20.0) : a.value;
-            const double phase = b.value * PI_VALUE / 180.0;
+            const double phase = b.value * std::numbers::pi / 180.0;
+            // cos(90 degrees) is 6e-17, not 0: parts that small are 0.
+            const double tiny = 1e-12 * magnitude;
             form.value = magnitude * std::cos(phase);
             form.imaginary = magnitude * std::sin(phase);
+            form.value = std::fabs(form.value) < tiny ? 0.0 : form.value;
+            form.imaginary = std::fabs(form.imaginary) < tiny ? 0.0 : form.imaginary;
         } else {
             form.value = a.value;
             form.imaginary = b.value;
@@ -190,9 +194,12 @@ ItemForm paired_number(std::string_view text)
         sign = text.find_last_of("+-", sign - 1);
     if (sign == 0)
         sign = std::string_view::npos;
+    // numpy writes a negative imaginary part after a plus: "1+-2j".
+    const std::size_t real_end =
+        sign != std::string_view::npos && sign > 1 && text[sign - 1] == '+' ? sign - 1 : sign;
     const ItemForm real = sign == std::string_view::npos
                               ? ItemForm{true}
-                              : single_number(std::string(text.substr(0, sign)));
+                              : single_number(std::string(text.substr(0, real_end)));
     const ItemForm imaginary =
         single_number(std::string(text.substr(sign == std::string_view::npos ? 0 : sign)));
     if (!real.number || !imaginary.number)
