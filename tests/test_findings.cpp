@@ -3,10 +3,15 @@
 // that the causes name, each applied to its file as printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -319,6 +324,131 @@ TEST(Findings, GridsThatDoNotPairAreExplained)
               "Hz: divide each frequency of e.txt by 6.283185307, or multiply each of r.txt by it");
 }
 
+// Records of frequency, a and b, one a line, from f(i) for i from 0 to
+// count - 1.
+template <typename Record>
+std::string records_from(int count, Record record)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const auto [frequency, a, b] = record(i);
+        char line[96];
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", frequency, a, b);
+        text += line;
+    }
+    return text;
+}
+
+// The phase in degrees of a time delay, wrapped into -180 to 180.
+double wrapped(double degrees)
+{
+    return std::remainder(degrees, 360.0);
+}
+
+struct Sdof {
+    double frequency, real, imaginary;
+};
+
+// A single-degree-of-freedom system at 100 Hz with 5 % damping, as a
+// mobility (iw / (k - m w^2 + i c w), m = 1) or, `receptance`, a
+// displacement over force.
+Sdof sdof(double frequency, bool mobility, double scale = 1.0)
+{
+    const double w = 2 * std::acos(-1.0) * frequency, wn = 2 * std::acos(-1.0) * 100;
+    const double re = wn * wn - w * w, im = 2 * 0.05 * wn * w, d = re * re + im * im;
+    // 1 / (re + i im) = (re - i im) / d; times i w for the mobility.
+    const double hr = re / d, hi = -im / d;
+    return mobility ? Sdof{frequency, -w * hi * scale, w * hr * scale}
+                    : Sdof{frequency, hr * scale, hi * scale};
+}
+
+TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
+{
+    const auto delay = [](int count, double step) {
+        return records_from(count, [step](int i) {
+            return std::tuple{10.0 * i, 1.0 / (1 + i), wrapped(100 - step * i)};
+        });
+    };
+    // A mobility from `start` on, scaled so that its imaginary part peaks
+    // at `peak`.
+    const auto mobility = [](int count, double start, double step, double peak) {
+        double largest = 0;
+        for (int i = 0; i < count; ++i)
+            largest = std::fmax(largest, std::fabs(sdof(start + step * i, true).imaginary));
+        return records_from(count, [=](int i) {
+            const Sdof s = sdof(start + step * i, true, peak / largest);
+            return std::tuple{s.frequency, s.real, s.imaginary};
+        });
+    };
+    const struct {
+        const char* title;
+        std::string bytes;
+        long record;  // of the first wrap, -1 for no finding
+    } cases[] = {
+        {"a phase that wraps", delay(25, 25), 11},
+        {"a phase that wraps, in 20 records", delay(20, 25), 11},
+        // Four times the magnitude is no longer less than the phase.
+        {"a magnitude of a quarter of the phase",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 43.75, wrapped(100 - 25.0 * i)};
+                      }),
+         -1},
+        {"a magnitude just under a quarter of the phase",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 39.9, wrapped(100 - 25.0 * i)};
+                      }),
+         11},
+        {"19 records are too few", delay(19, 25), -1},
+        {"a phase that never wraps", delay(25, 5), -1},
+        {"a negative magnitude", delay(25, 25).replace(delay(25, 25).find(" 0.5 "), 5, " -0.5 "),
+         -1},
+        {"a third number past 180", delay(24, 25) + "240 0.01 180.5\n", -1},
+        // A jump of more than 180 that is not a wrap: 140 to -145.
+        {"a jump short of the ends",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 1.0, i < 12 ? 140.0 : -145.0};
+                      }),
+         -1},
+        // Real and imaginary parts: none of them is magnitude and phase.
+        {"a driving-point mobility, its real part positive", mobility(60, 0, 5, 100), -1},
+        {"a mobility whose imaginary part stays within 180", mobility(200, 0, 1, 179), -1},
+        // Its grid straddles the resonance: 170 at 97.5 Hz, -170 at 102.5 Hz.
+        {"a mobility whose imaginary part swings from 170 to -170 between neighbours",
+         mobility(40, 2.5, 5, 170), -1},
+        {"an auto-spectrum",
+         records_from(
+             30,
+             [](int i) {
+                 const Sdof s = sdof(10.0 * i, false, 1e6);
+                 return std::tuple{s.frequency, s.real * s.real + s.imaginary * s.imaginary, 0.0};
+             }),
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const InputPair run(c.bytes, c.bytes);
+        const Finding* found = run.find(K::magnitude_phase);
+        ASSERT_EQ(found != nullptr, c.record >= 0);
+        if (found == nullptr)
+            continue;
+        EXPECT_EQ(found->record, c.record);
+        EXPECT_TRUE(found->misread);
+        // Each file is judged by itself: both are named.
+        EXPECT_EQ(run.kinds(), (std::vector<FindingKind>{K::magnitude_phase, K::magnitude_phase}));
+    }
+    const InputPair run(delay(25, 25), lines_of(25, 10));
+    EXPECT_EQ(run_status(run.findings), EXIT_SUSPECT_INPUT);
+    EXPECT_EQ(run.words(K::magnitude_phase),
+              "warning: in its 25 records the second number is never negative and the third lies "
+              "within -180 and 180, where it jumps from -175 to 160 (records 12 and 13), as a "
+              "phase in degrees wraps: the file may hold magnitude and phase, where fravlin needs "
+              "real and imaginary parts; if so, write each record as its frequency, "
+              "m*cos(p*pi/180) and m*sin(p*pi/180), for the magnitude m and the phase p");
+}
+
 TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)
 {
     const struct {
@@ -417,7 +547,8 @@ bool digit_at(const std::string& text, std::size_t at)
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
 }
 
-std::string delete_lines(const std::string& text, const LineSet& lines)
+// The lines named, deleted together: each by its number before any is.
+std::string delete_lines(const std::string& text, const std::vector<LineSet>& deleted)
 {
     std::string kept;
     long long line = 1;
@@ -425,9 +556,11 @@ std::string delete_lines(const std::string& text, const LineSet& lines)
         std::size_t end = text.find('\n', at);
         end = end == std::string::npos ? text.size() : end + 1;
         // Only whole runs are named by their ends; others by their first.
-        const bool named = lines.count == lines.last - lines.first + 1
-                               ? line >= lines.first && line <= lines.last
-                               : false;
+        bool named = false;
+        for (const LineSet& lines : deleted)
+            named = named
+                    || (lines.count == lines.last - lines.first + 1 && line >= lines.first
+                        && line <= lines.last);
         if (!named)
             kept += text.substr(at, end - at);
         at = end;
@@ -435,9 +568,79 @@ std::string delete_lines(const std::string& text, const LineSet& lines)
     return kept;
 }
 
+// The items of `text` between blanks, each passed to `change`, which may
+// rewrite it; the blanks are kept.
+template <typename Change>
+std::string each_item(const std::string& text, Change change)
+{
+    std::string fixed;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = std::min(text.find_first_not_of(" \t\r\n", at), text.size());
+        fixed += text.substr(at, start - at);
+        const std::size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+        std::string item = text.substr(start, end - start);
+        change(item);
+        fixed += item;
+        at = end;
+    }
+    return fixed;
+}
+
+std::string shortest(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// "write each complex number as two numbers, its real and its imaginary
+// part", and the frequency "as its real part alone": "(1.5-0.3j)" or
+// "1.5-0.3i" or "(1.5,-0.3)" as "1.5 -0.3". A user splits it before the
+// sign that is not an exponent's, and deletes the parentheses and the j.
+void split_complex(std::string& item, bool first_of_line, bool complex_frequency)
+{
+    std::string text = item;
+    if (text.size() > 2 && text.front() == '(' && text.back() == ')')
+        text = text.substr(1, text.size() - 2);
+    std::string real, imaginary;
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
+        real = text.substr(0, comma);
+        imaginary = text.substr(comma + 1);
+    } else if (!text.empty() && std::string("ij").find(text.back()) != std::string::npos) {
+        text.pop_back();
+        std::size_t sign = text.find_last_of("+-");
+        while (sign != std::string::npos && sign > 0 && std::tolower(text[sign - 1]) == 'e')
+            sign = text.find_last_of("+-", sign - 1);
+        if (sign == std::string::npos || sign == 0) {
+            real = "0";
+            imaginary = text;
+        } else {
+            real = text.substr(0, text[sign - 1] == '+' ? sign - 1 : sign);
+            imaginary = text.substr(sign);
+        }
+    } else {
+        return;
+    }
+    item = first_of_line && complex_frequency ? real : real + " " + imaginary;
+}
+
+// "write each as two numbers, its real part m*cos(p) and its imaginary
+// part m*sin(p) for the magnitude m (10^(dB/20)) and the phase p".
+void convert_polar(std::string& item)
+{
+    const std::size_t comma = item.find(',');
+    if (item.empty() || item.front() != '(' || comma == std::string::npos)
+        return;
+    const double db = std::strtod(item.c_str() + 1, nullptr);
+    const double degrees = std::strtod(item.c_str() + comma + 1, nullptr);
+    const double m = std::pow(10.0, db / 20.0), p = degrees * std::acos(-1.0) / 180.0;
+    item = shortest(m * std::cos(p)) + " " + shortest(m * std::sin(p));
+}
+
 // The change that the finding names, made to `text`; false when it names
-// no one change (a notation that reads more than one way).
-bool apply_fix(const Finding& found, std::string& text)
+// no one change (a notation that reads more than one way). Lines to delete
+// are added to `deleted`, to be deleted together once every change is made.
+bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& deleted)
 {
     const CauseFacts& cause = found.cause;
     switch (found.kind) {
@@ -453,13 +656,44 @@ bool apply_fix(const Finding& found, std::string& text)
         return true;
     case K::header:
     case K::comments:
-        text = delete_lines(text, cause.lines);
+        // Comments after a blank line: "if the records after them go on
+        // with the data, delete them".
+        deleted.push_back(cause.lines);
         return true;
     case K::number_form: {
         const unsigned readings = cause.comma_readings;
         if (readings != 0 && readings != COMMA_DECIMAL && readings != COMMA_THOUSANDS)
             return false;
         std::string fixed;
+        // "delete each double quote", "delete each bracket and
+        // parenthesis", then the complex and polar numbers split.
+        for (const char c : text)
+            if (!(cause.examples[QUOTED].size() > 0 && c == '"')
+                && !(cause.examples[BRACKETED].size() > 0 && std::strchr("[]()", c) != nullptr))
+                fixed += c;
+        text = fixed;
+        fixed.clear();
+        if (!cause.examples[COMPLEX].empty() || !cause.examples[POLAR].empty()) {
+            std::string lines;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+                bool first = true;
+                // Commas between complex numbers are separators: split on
+                // them first, as the comma fix that follows would.
+                std::string line = text.substr(at, end - at);
+                if (!cause.examples[COMPLEX].empty() && cause.examples[COMPLEX].front() != '(')
+                    std::replace(line.begin(), line.end(), ',', ' ');
+                lines += each_item(line, [&](std::string& item) {
+                    if (!cause.examples[POLAR].empty())
+                        convert_polar(item);
+                    else
+                        split_complex(item, first, cause.complex_frequency);
+                    first = false;
+                });
+                at = end;
+            }
+            text = lines;
+        }
         if (!cause.points_example.empty()) {
             // "delete each point within a number, then ..."
             for (std::size_t i = 0; i < text.size(); ++i)
@@ -507,6 +741,8 @@ bool apply_fix(const Finding& found, std::string& text)
             return false;
         // "delete the first column" or "delete the fourth column"
         const std::size_t column = cause.index_first ? 0 : 3;
+        text = delete_lines(text, deleted);
+        deleted.clear();
         std::string fixed, line;
         for (const char c : text + (text.empty() || text.back() == '\n' ? "" : "\n")) {
             if (c != '\n') {
@@ -561,6 +797,7 @@ struct FixCase {
     const char* title;
     std::string bytes;
     std::vector<Record> meant;
+    bool near = false;
 };
 
 // clang-format off
@@ -598,6 +835,30 @@ const FixCase FIXES[] = {
     {"bars", "0.25|1.5|-0.3\n1000.5|1.25|-0.5\n", MEANT},
     {"pandas' to_csv with its index", ",f,re,im\n0,0.25,1.5,-0.3\n1,1000.5,1.25,-0.5\n", MEANT},
     {"a coherence column", "0.25 1.5 -0.3 0.98\n1000.5 1.25 -0.5 0.5\n", MEANT},
+    {"an analyzer's header block", "DSA-4100\nDate: 2024-03-12\nTime: 14:05:11\nSamples 2 2\n"
+     "Hz m/s/N m/s/N\n0.25 1.5 -0.3\n1000.5 1.25 -0.5\n", MEANT},
+    {"a first line that begins with a date",
+     "2024-03-12 14:05:11 FRF export\n0.25 1.5 -0.3\n1000.5 1.25 -0.5\n", MEANT},
+    {"a date alone, read as a record", "2024-03-12\n0.25 1.5 -0.3\n1000.5 1.25 -0.5\n", MEANT},
+    {"PowerShell's Export-Csv", "#TYPE System.Management.Automation.PSCustomObject\r\n"
+     "\"Frequency\",\"Real\",\"Imag\"\r\n\"0.25\",\"1.5\",\"-0.3\"\r\n\"1000.5\",\"1.25\",\"-0.5\"\r\n",
+     MEANT},
+    {"R's write.table", "\"f\" \"re\" \"im\"\n\"1\" 0.25 1.5 -0.3\n\"2\" 1000.5 1.25 -0.5\n", MEANT},
+    {"numpy's savetxt of a complex array",
+     " (2.5e-01+0e+00j)  (1.5e+00+-3e-01j)\n (1.0005e+03+0e+00j)  (1.25e+00-5e-01j)\n", MEANT},
+    {"Python's complex numbers", "0.25 (1.5-0.3j)\n1000.5 1.25-0.5j\n", MEANT},
+    {"MATLAB's complex numbers", "0.25+0i,1.5-0.3i\n1000.5+0i,1.25-0.5i\n", MEANT},
+    {"Fortran's complex numbers", " 0.25 (1.5,-0.3)\n 1000.5 (1.25,-0.5)\n", MEANT},
+    {"numpy's print", "[[ 0.25   1.5   -0.3 ]\n [ 1000.5  1.25  -0.5 ]]\n", MEANT},
+    {"Python's list of lists", "[[0.25, 1.5, -0.3], [1000.5, 1.25, -0.5]]\n", MEANT},
+    {"Python's tuples", "(0.25, 1.5, -0.3)\n(1000.5, 1.25, -0.5)\n", MEANT},
+    {"a Markdown table", "| f | re | im |\n|---|---|---|\n| 0.25 | 1.5 | -0.3 |\n"
+     "| 1000.5 | 1.25 | -0.5 |\n", MEANT},
+    {"LTspice's polar export", "Freq.\tV(out)\n2.5e-01\t(0e+000dB,90e+000\xc2\xb0)\n"
+     "1.0005e+03\t(6.0205999132796239e+000dB,-1.8e+002\xc2\xb0)\n",
+     {{0.25, 0, 1}, {1000.5, -2, 0}}, true},
+    {"gnuplot's data sets", "# Curve 0 of 2\n0.25 1.5 -0.3\n\n\n# Curve 1 of 2\n# x y z\n"
+     "1000.5 1.25 -0.5\n", MEANT},
     {"a header, comments and decimal commas in UTF-8 with its mark",
      "\xef\xbb\xbf# by hand\n% and\nf;re;im\n\n0,25;1,5;-3,0D-01\n1000,5;1,25;-5,0D-01\n", MEANT},
 };
@@ -611,14 +872,27 @@ TEST(Fixes, EachNamedFixGivesTheNumbersMeant)
         std::string fixed = c.bytes;
         int causes = 0;
         // The encoding first: the other changes are told of its text.
+        std::vector<LineSet> deleted;
         for (const Finding& found : run.findings) {
             if (found.kind < K::encoding || found.kind > K::columns)
                 continue;
             ++causes;
-            EXPECT_TRUE(apply_fix(found, fixed)) << finding_text(found, "r.txt", "e.txt");
+            EXPECT_TRUE(apply_fix(found, fixed, deleted)) << finding_text(found, "r.txt", "e.txt");
         }
+        fixed = delete_lines(fixed, deleted);
         EXPECT_GT(causes, 0);
-        EXPECT_EQ(records_of(fixed), c.meant) << fixed;
+        const std::vector<Record> got = records_of(fixed);
+        ASSERT_EQ(got.size(), c.meant.size()) << fixed;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // Polar values converted are near the numbers meant; others exact.
+            EXPECT_EQ(got[i].frequency, c.meant[i].frequency) << fixed;
+            if (c.near) {
+                EXPECT_NEAR(got[i].real, c.meant[i].real, 1e-12) << fixed;
+                EXPECT_NEAR(got[i].imaginary, c.meant[i].imaginary, 1e-12) << fixed;
+            } else {
+                EXPECT_EQ(got[i], c.meant[i]) << fixed;
+            }
+        }
     }
 }
 
@@ -650,7 +924,8 @@ TEST(Fixes, CommasThatReadSeveralWaysGetEveryReadingAndNoOneFix)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->cause.comma_readings, c.readings);
         std::string text = c.bytes;
-        EXPECT_FALSE(apply_fix(*form, text));
+        std::vector<LineSet> deleted;
+        EXPECT_FALSE(apply_fix(*form, text, deleted));
     }
     EXPECT_EQ(InputPair("1,000\n", "").words(K::number_form),
               "warning: line 1 holds numbers with commas that can be read three ways: \"1,000\" is "

@@ -290,8 +290,10 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 // Magnitude and phase in degrees where real and imaginary parts belong:
 // over 20 records or more, the second number is never negative, the third
 // lies within -180 and 180 and wraps at least once, from above 150 to
-// below -150 or back between neighbours. Real and imaginary parts rarely
-// do all three. `input` is left -1 when they do not.
+// below -150 or back between neighbours, where the second is less than a
+// quarter of the third's size. Real and imaginary parts rarely do all
+// that: an imaginary part swings so only across a resonance, where the
+// real part is of its size. `input` is left -1 when they do not.
 Finding magnitude_phase(const Spectrum& spectrum, int index)
 {
     constexpr long MIN_RECORDS = 20;
@@ -306,7 +308,9 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
             return found;
         if (wrap < 0 && j > 0 && std::fabs(phase[j] - phase[j - 1]) > 180.0
             && std::fmax(phase[j], phase[j - 1]) > 150.0
-            && std::fmin(phase[j], phase[j - 1]) < -150.0)
+            && std::fmin(phase[j], phase[j - 1]) < -150.0
+            && 4 * std::fmax(magnitude[j], magnitude[j - 1])
+                   < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))
             wrap = j - 1;
     }
     if (wrap >= 0) {
