@@ -362,6 +362,24 @@ Sdof sdof(double frequency, bool mobility, double scale = 1.0)
                     : Sdof{frequency, hr * scale, hi * scale};
 }
 
+// A file read to its end is looked at in its first lines only: what reads
+// silently shows there, however long the file.
+TEST(Findings, WhatReadsSilentlyIsFoundInLongFiles)
+{
+    std::string four_columns = "2024-03-12\n", date = "2024-03-12\n";
+    for (int i = 0; i < 20000; ++i) {
+        four_columns += std::to_string(i) + " 0.5 -0.25 0.75\n";
+        date += std::to_string(i) + " 0.5 -0.25\n";
+    }
+    four_columns.erase(0, four_columns.find('\n') + 1);
+    const Finding* columns = InputPair(four_columns, four_columns).find(K::columns);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->cause.columns, 4);
+    const Finding* header = InputPair(date, date).find(K::header);
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->cause.dated);
+}
+
 TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
 {
     const auto delay = [](int count, double step) {

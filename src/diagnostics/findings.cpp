@@ -9,6 +9,10 @@
 
 namespace {
 
+// Bytes of a file read to its end looked at for the causes that read
+// silently: its first hundred lines or so.
+constexpr std::size_t SILENT_CAUSES_HEAD = 4096;
+
 // The facts about the pairs of records that the division handled.
 struct PairCheck {
     long divided = 0;      // pairs divided: all, or those before the sync error
@@ -142,10 +146,15 @@ void add_reading_findings(const Input& input, int index, const Located& at,
                         && at.stop.line > at.last_numbers_line && !at.numbers_after_stop;
     std::vector<Finding> causes;
     if (at.known) {
-        // A file read to its end has no cause but those that read silently.
-        for (Finding& cause : find_causes(at.head, at.head_whole)) {
+        // A file read to its end has no cause but those that read silently,
+        // and they show in its first lines: a clean file of a million
+        // records is not held up by a search of all its head.
+        const bool amiss = (stopped && !footer) || skipped_items(outcome) > 0;
+        const std::string_view head =
+            std::string_view(at.head).substr(0, amiss ? HEAD_CAPACITY : SILENT_CAUSES_HEAD);
+        for (Finding& cause : find_causes(head, at.head_whole && head.size() == at.head.size())) {
             cause.input = index;
-            if ((stopped && !footer) || skipped_items(outcome) > 0 || reads_silently(cause))
+            if (amiss || reads_silently(cause))
                 causes.push_back(cause);
         }
     }
