@@ -133,6 +133,8 @@ const SkipCase SKIPS[] = {
      {K::skipped_text}},
     {"the i of a+bi", "0 1 2+3i\n0.25 4 5\n", 1, 1, 1, 8, "i", SkipSource::imaginary_unit, 1,
      {K::skipped_text, K::number_form}, {K::zero_excitation}},
+    {"the i of MATLAB's a+bi before a comma", "0 1 2+3i,4+5i\n0.25 4 5\n", 1, 1, 1, 8, "i,4+5i",
+     SkipSource::imaginary_unit, 2, {K::skipped_text, K::number_form}, {K::zero_excitation}},
     {"a skipped item that ends the file", "0 1 2\n0.25 1 NA", 1, 2, 2, 8, "NA",
      SkipSource::missing_mark, 1, {K::skipped_text}},
     {"two skipped items: the first is named, with the count", "0 NA 2 5\n0.25 1 -\n0.5 1 2\n", 0,

@@ -1,6 +1,7 @@
 // The findings of a run: each input as it was read, then the pairs of
 // records that the division handled.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -73,7 +74,10 @@ SkipSource skip_source(std::string_view text)
         return SkipSource::missing_dot;
     if (text == "-" || text == "+")
         return SkipSource::placeholder;
-    if (text == "i" || text == "I")
+    // "i" alone, or before a comma: "1+2i,3+4i" as MATLAB writes. (A "j"
+    // is never skipped: no number begins with it, so reading stops there.)
+    if (!text.empty() && (text[0] == 'i' || text[0] == 'I')
+        && (text.size() == 1 || !std::isalpha(static_cast<unsigned char>(text[1]))))
         return SkipSource::imaginary_unit;
     // Past a sign, a skipped item that begins with neither a digit nor a
     // point began the letters of "nan" or "inf".
