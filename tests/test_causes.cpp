@@ -26,7 +26,7 @@ constexpr unsigned CAUSE_NOTATION = 1u << 10;  // any other: see TheNotationsNam
 
 struct Causes {
     unsigned found = 0;
-    CauseFacts encoding, header, comments, form;
+    CauseFacts encoding, header, comments, form, columns;
 };
 
 std::string utf16(const std::string& ascii, bool big_endian, bool mark)
@@ -84,7 +84,7 @@ Causes causes_of(const std::string& bytes, bool whole = true)
         }
         case FindingKind::columns:
             causes.found |= CAUSE_COLUMNS;
-            causes.form = facts;
+            causes.columns = facts;
             break;
         default:
             ADD_FAILURE() << "not a cause";
@@ -253,6 +253,8 @@ const CauseCase CASES[] = {
      CAUSE_HEADER | CAUSE_SEPARATORS},
     {"gnuplot's data sets", "# Curve 0 of 2\n0 1 0\n0.25 1 0\n\n\n# Curve 1 of 2\n0.5 1 0\n",
      CAUSE_COMMENTS},
+    {"gnuplot's set table with its type column", "\n# Curve 0 of 1, 2 points\n# x y type\n"
+     "0  1.5  i\n0.25  1.25  o\n", CAUSE_COMMENTS | CAUSE_NOTATION | CAUSE_COLUMNS},
     {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
     {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
     // What has no cause: the position warning says it all.
@@ -351,7 +353,9 @@ TEST(InputCauses, TheNotationsNamed)
         {"Python's complex numbers", COMPLEX, "(1.5-0.3j)", "1.5 -0.3", false},
         {"MATLAB's complex numbers between commas", COMPLEX, "1.5-0.3i", "1.5 -0.3", true},
         {"Fortran's complex numbers", COMPLEX, "(1.5,-0.3)", "1.5 -0.3", false},
+        {"R's write.table", QUOTED, "\"1\"", "", false},
         {"numpy's print", BRACKETED, "[[", "", false},
+        {"gnuplot's set table with its type column", TYPE_COLUMN, "i", "", false},
         {"Python's tuples", BRACKETED, "(0.0", "", false},
         {"LTspice's polar export in Latin-1", POLAR, "(-6.0e+000dB,-9.0e+001\xb0)", "0 -0.501187",
          false},
@@ -364,6 +368,11 @@ TEST(InputCauses, TheNotationsNamed)
         EXPECT_EQ(form.complex_frequency, c.complex_frequency);
     }
     EXPECT_EQ(causes_of("0 2j\n").form.complex_parts, "0 2");
+    // R's row names count the lines: an index, though its fourth column
+    // lies within 0 and 1 too.
+    const CauseFacts r = causes_of(bytes_of("R's write.table")).columns;
+    EXPECT_TRUE(r.index_first);
+    EXPECT_FALSE(r.coherence_last);
 }
 
 TEST(InputCauses, HeaderBlocksAndCommentsAfterData)

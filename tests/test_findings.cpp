@@ -693,6 +693,20 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
                 fixed += c;
         text = fixed;
         fixed.clear();
+        if (!cause.examples[TYPE_COLUMN].empty()) {
+            // "delete the last column, the letters i, o and u"
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find('\n', at), text.size());
+                const std::size_t last = text.find_last_not_of(" \t\r", end - 1);
+                const bool type = last != std::string::npos && last >= at
+                                  && std::strchr("iou", text[last]) != nullptr && last > at
+                                  && std::strchr(" \t", text[last - 1]) != nullptr;
+                fixed += text.substr(at, (type ? last : end) - at) + "\n";
+                at = end + 1;
+            }
+            text = fixed;
+            fixed.clear();
+        }
         if (!cause.examples[COMPLEX].empty() || !cause.examples[POLAR].empty()) {
             std::string lines;
             for (std::size_t at = 0; at < text.size();) {
@@ -877,6 +891,8 @@ const FixCase FIXES[] = {
     {"LTspice's polar export", "Freq.\tV(out)\n2.5e-01\t(0e+000dB,90e+000\xc2\xb0)\n"
      "1.0005e+03\t(6.0205999132796239e+000dB,-1.8e+002\xc2\xb0)\n",
      {{0.25, 0, 1}, {1000.5, -2, 0}}, true},
+    {"gnuplot's set table with its type column", "\n# Curve 0 of 1, 2 points\n"
+     "# x y ylow type\n0.25  1.5  -0.3  i\n1000.5  1.25  -0.5  i\n", MEANT},
     {"gnuplot's data sets", "# Curve 0 of 2\n0.25 1.5 -0.3\n\n\n# Curve 1 of 2\n# x y z\n"
      "1000.5 1.25 -0.5\n", MEANT},
     {"a header, comments and decimal commas in UTF-8 with its mark",

@@ -537,11 +537,17 @@ LineFacts look_at_line(std::string_view line)
         return facts;
     }
     facts.dated = begins_with_date(line);
-    const std::vector<std::string_view> items = split_items(line, facts);
+    std::vector<std::string_view> items = split_items(line, facts);
     if (is_rule(items)) {
         facts = LineFacts{};
         facts.kind = LineKind::words;
         return facts;
+    }
+    // gnuplot's "set table" ends each point with its type: i, o or u.
+    if (items.size() >= 3 && items.back().size() == 1
+        && std::strchr("iou", items.back()[0]) != nullptr) {
+        facts.notation_examples[TYPE_COLUMN] = items.back();
+        items.pop_back();
     }
     const unsigned readings = comma_readings(items, facts);
     long numbers = 0, words = 0, others = 0;

@@ -109,6 +109,7 @@ enum Notation {
     BRACKETED,           // "[10", "(10," or "10]]": printed arrays and tuples
     COMPLEX,             // "1+2j", "(1+2j)", "1+2i" or "(1,2)": two numbers in one
     POLAR,               // LTspice's "(-6.02dB,-90)" with a degree sign: magnitude and phase
+    TYPE_COLUMN,         // gnuplot's "i", "o" or "u" after the numbers of each point
     NOTATIONS
 };
 

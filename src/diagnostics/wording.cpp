@@ -270,6 +270,11 @@ std::string number_form_text(const CauseFacts& cause)
             + "\"), or export it again with the format \"Cartesian: re,im\" and replace each "
               "comma by a blank");
     }
+    if (!examples[TYPE_COLUMN].empty()) {
+        facts.push_back("gnuplot's type of each point after them (\"" + examples[TYPE_COLUMN]
+                        + "\"), as its \"set table\" writes them");
+        changes.push_back("delete the last column, the letters i, o and u");
+    }
     if (sure(readings, COMMA_DECIMAL)) {
         facts.push_back("decimal commas (\"" + cause.comma_example + "\")");
         if (!cause.points_example.empty())
