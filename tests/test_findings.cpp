@@ -400,10 +400,23 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
             return std::tuple{s.frequency, s.real, s.imaginary};
         });
     };
+    // A transfer mobility of a mode with a negative modal constant: its real
+    // part negative, its imaginary part swinging from -170 to 170.
+    const auto negated = [](const std::string& text) {
+        std::string flipped;
+        for (const char c : text)
+            flipped += c == ' ' ? " -" : std::string(1, c);
+        // "--" back to nothing: a negative part made positive.
+        for (std::size_t at; (at = flipped.find("--")) != std::string::npos;)
+            flipped.erase(at, 2);
+        EXPECT_NE(flipped.find(" -"), std::string::npos);
+        return flipped;
+    };
     const struct {
         const char* title;
         std::string bytes;
         long record;  // of the first wrap, -1 for no finding
+        bool decibels = false;
     } cases[] = {
         {"a phase that wraps", delay(25, 25), 11},
         {"a phase that wraps, in 20 records", delay(20, 25), 11},
@@ -422,7 +435,21 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
          11},
         {"19 records are too few", delay(19, 25), -1},
         {"a phase that never wraps", delay(25, 5), -1},
-        {"a negative magnitude", delay(25, 25).replace(delay(25, 25).find(" 0.5 "), 5, " -0.5 "),
+        // A magnitude in dB: negative somewhere, within -400 and 400.
+        {"a magnitude in dB",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, -20.0 - i, wrapped(100 - 25.0 * i)};
+                      }),
+         11, true},
+        {"one negative magnitude among others",
+         delay(25, 25).replace(delay(25, 25).find(" 0.5 "), 5, " -0.5 "), 11, true},
+        {"a magnitude in dB past -400",
+         records_from(
+             25,
+             [](int i) {
+                 return std::tuple{10.0 * i, i == 20 ? -400.5 : -20.0, wrapped(100 - 25.0 * i)};
+             }),
          -1},
         {"a third number past 180", delay(24, 25) + "240 0.01 180.5\n", -1},
         // A jump of more than 180 that is not a wrap: 140 to -145.
@@ -438,6 +465,8 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
         // Its grid straddles the resonance: 170 at 97.5 Hz, -170 at 102.5 Hz.
         {"a mobility whose imaginary part swings from 170 to -170 between neighbours",
          mobility(40, 2.5, 5, 170), -1},
+        {"a transfer mobility whose imaginary part swings from -170 to 170",
+         negated(mobility(40, 2.5, 5, 170)), -1},
         {"an auto-spectrum",
          records_from(
              30,
@@ -455,10 +484,24 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
         if (found == nullptr)
             continue;
         EXPECT_EQ(found->record, c.record);
+        EXPECT_EQ(found->decibels, c.decibels);
         EXPECT_TRUE(found->misread);
         // Each file is judged by itself: both are named.
         EXPECT_EQ(run.kinds(), (std::vector<FindingKind>{K::magnitude_phase, K::magnitude_phase}));
     }
+    EXPECT_EQ(
+        InputPair(records_from(25,
+                               [](int i) {
+                                   return std::tuple{10.0 * i, -20.0, wrapped(100 - 25.0 * i)};
+                               }),
+                  lines_of(25, 10))
+            .words(K::magnitude_phase),
+        "warning: in its 25 records the second number lies within -400 and 400 and the "
+        "third lies within -180 and 180, where it jumps from -175 to 160 (records 12 and "
+        "13), as a phase in degrees wraps: the file may hold magnitude in dB and phase, "
+        "where fravlin needs real and imaginary parts; if so, write each record as its "
+        "frequency, m*cos(p*pi/180) and m*sin(p*pi/180), for the magnitude m (10^(M/20) "
+        "for M dB) and the phase p");
     const InputPair run(delay(25, 25), lines_of(25, 10));
     EXPECT_EQ(run_status(run.findings), EXIT_SUSPECT_INPUT);
     EXPECT_EQ(run.words(K::magnitude_phase),

@@ -172,6 +172,7 @@ struct Finding {
     long total = 0;            // out of how many
     double frequency[2] = {};  // pairs: the response's and the excitation's
     double values[2] = {};     // magnitude_phase: the third numbers either side of the wrap
+    bool decibels = false;     // magnitude_phase: the second numbers look like dB
     int fields = 0;            // numbers of the record that were read
     SkipSource source = SkipSource::unknown;
     GridRelation grid = GridRelation::offset;

@@ -301,32 +301,41 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 }
 
 // Magnitude and phase in degrees where real and imaginary parts belong:
-// over 20 records or more, the second number is never negative, the third
-// lies within -180 and 180 and wraps at least once, from above 150 to
-// below -150 or back between neighbours, where the second is less than a
-// quarter of the third's size. Real and imaginary parts rarely do all
-// that: an imaginary part swings so only across a resonance, where the
-// real part is of its size. `input` is left -1 when they do not.
+// over 20 records or more, the third number lies within -180 and 180 and
+// wraps at least once, from above 150 to below -150 or back between
+// neighbours, where the second is less than a quarter of the third's
+// size. The second is never negative (a magnitude), or lies within -400
+// and 400 and is negative somewhere (a magnitude in dB). Real and
+// imaginary parts rarely do all that: an imaginary part swings so only
+// across a resonance, where the real part is of its size. `input` is left
+// -1 when they do not.
 Finding magnitude_phase(const Spectrum& spectrum, int index)
 {
     constexpr long MIN_RECORDS = 20;
     Finding found = finding(FindingKind::magnitude_phase, -1, true);
     if (spectrum.count < MIN_RECORDS)
         return found;
+    constexpr double MAX_DECIBELS = 400;
     const double* magnitude = spectrum.real;
     const double* phase = spectrum.imaginary;
     long wrap = -1;
+    bool decibels = false;
     for (long j = 0; j < spectrum.count; ++j) {
-        if (!(magnitude[j] >= 0.0) || !(std::fabs(phase[j]) <= 180.0))
+        if (!(std::fabs(phase[j]) <= 180.0) || std::isnan(magnitude[j]))
             return found;
+        decibels = decibels || magnitude[j] < 0.0;
         if (wrap < 0 && j > 0 && std::fabs(phase[j] - phase[j - 1]) > 180.0
             && std::fmax(phase[j], phase[j - 1]) > 150.0
             && std::fmin(phase[j], phase[j - 1]) < -150.0
-            && 4 * std::fmax(magnitude[j], magnitude[j - 1])
+            && 4 * std::fmax(std::fabs(magnitude[j]), std::fabs(magnitude[j - 1]))
                    < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))
             wrap = j - 1;
     }
+    for (long j = 0; decibels && j < spectrum.count; ++j)
+        if (!(std::fabs(magnitude[j]) <= MAX_DECIBELS))
+            return found;
     if (wrap >= 0) {
+        found.decibels = decibels;
         found.input = index;
         found.record = wrap;
         found.total = spectrum.count;
