@@ -15,15 +15,21 @@
 //   - where reading stopped before the end, or a file without records;
 //     text after all records, with nothing after it that reads as a number,
 //     is a footer, and nothing was misread;
-//   - after either, the causes that the file's start shows: its encoding,
-//     a header, comments, how its numbers are written, and columns other
-//     than three (also where reading went to the end), each with the
-//     change that makes the file read as meant, or every reading of a
-//     notation that reads more than one way;
-//   - files of unequal length, both read to their end and fully divided;
-//   - where pairs are misaligned or a sync error stops the division, how
-//     the grids differ when a plain relation tells: records more at one
-//     file's start, a unit 2 pi or 1000 times the other's, opposite order;
+//   - after either, or after skipped text, the causes that the file's start
+//     shows: its encoding, a header, comments, how its numbers are
+//     written, and columns other than three, each with the change that
+//     makes the file read as meant, or every reading of a notation that
+//     reads more than one way; a file read to its end is looked at in its
+//     first lines for what reads silently (columns, a date in a header
+//     block, an exponent without its E);
+//   - magnitude and phase in degrees where real and imaginary parts
+//     belong;
+//   - files of unequal length, both read to their end and fully divided,
+//     unless records more at one file's start explain it (below);
+//   - where pairs are misaligned or a sync error stops the division, and
+//     neither input was read amiss, how the grids differ when a plain
+//     relation tells: records more at one file's start, a unit 2 pi or
+//     1000 times the other's, opposite order;
 //   - pairs of frequencies half a step or more apart;
 //   - the record of a sync error;
 //   - zero excitations.

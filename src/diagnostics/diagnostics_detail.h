@@ -80,14 +80,17 @@ std::size_t number_length(const std::string& text, double& value);
 // without questions about its records, that is its first two lines.
 Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size);
 
-// Why a file was misread, judged from the bytes at its start: its encoding,
-// comment lines and lines of words before the first line of numbers, a
-// comment line where reading stopped after numbers, and how the first lines
-// of numbers that reading cannot take are written. Items are judged as
-// "%lf" reads them (text/number_scan.h), with a decimal comma or a Fortran
-// "D" exponent rewritten first. It names only what it sees: a line that
-// mixes numbers with words or with other bytes ends the search without a
-// cause, and so do comments or words with no line of numbers after them.
+// Why a file was misread, judged from the bytes at its start: its encoding;
+// what stands before the data (the first line of numbers followed by
+// another): comment lines, lines of words, or a header block where those
+// lines hold dates, times or numbers; comments where reading stopped after
+// numbers; how the first lines of numbers that reading cannot take are
+// written; and their columns. Items are judged as "%lf" reads them
+// (text/number_scan.h), with a decimal comma or a Fortran "D" exponent
+// rewritten first, and quotes and brackets looked through. It names only
+// what it sees: a line that begins with a number and holds words or other
+// bytes, or text with control bytes, ends the search without a cause, and
+// so do comments or words with no data after them.
 // `whole` tells that the head is the whole file, so that its last line is
 // complete even without a line end. Each finding has its kind and cause
 // facts set, and is filed under input 0.
