@@ -354,10 +354,10 @@ struct Sdof {
 // A single-degree-of-freedom system at 100 Hz with 5 % damping, as a
 // mobility (iw / (k - m w^2 + i c w), m = 1) or, `receptance`, a
 // displacement over force.
-Sdof sdof(double frequency, bool mobility, double scale = 1.0)
+Sdof sdof(double frequency, bool mobility, double scale = 1.0, double damping = 0.05)
 {
     const double w = 2 * std::acos(-1.0) * frequency, wn = 2 * std::acos(-1.0) * 100;
-    const double re = wn * wn - w * w, im = 2 * 0.05 * wn * w, d = re * re + im * im;
+    const double re = wn * wn - w * w, im = 2 * damping * wn * w, d = re * re + im * im;
     // 1 / (re + i im) = (re - i im) / d; times i w for the mobility.
     const double hr = re / d, hi = -im / d;
     return mobility ? Sdof{frequency, -w * hi * scale, w * hr * scale}
@@ -391,12 +391,14 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
     };
     // A mobility from `start` on, scaled so that its imaginary part peaks
     // at `peak`.
-    const auto mobility = [](int count, double start, double step, double peak) {
+    const auto mobility = [](int count, double start, double step, double peak,
+                             double damping = 0.05) {
         double largest = 0;
         for (int i = 0; i < count; ++i)
-            largest = std::fmax(largest, std::fabs(sdof(start + step * i, true).imaginary));
+            largest =
+                std::fmax(largest, std::fabs(sdof(start + step * i, true, 1, damping).imaginary));
         return records_from(count, [=](int i) {
-            const Sdof s = sdof(start + step * i, true, peak / largest);
+            const Sdof s = sdof(start + step * i, true, peak / largest, damping);
             return std::tuple{s.frequency, s.real, s.imaginary};
         });
     };
@@ -465,6 +467,26 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
         // Its grid straddles the resonance: 170 at 97.5 Hz, -170 at 102.5 Hz.
         {"a mobility whose imaginary part swings from 170 to -170 between neighbours",
          mobility(40, 2.5, 5, 170), -1},
+        // Its resonance lies between 95 and 105 Hz, far from both: there
+        // the real part is small beside the imaginary one.
+        {"a lightly damped mobility whose imaginary part swings from 170 to -170",
+         mobility(40, 5, 10, 170, 0.005), -1},
+        // Wraps alone, and never a smooth change of sign: 170, -170, 170...
+        {"a third number that changes its sign only where it jumps",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 1.0, i % 2 == 0 ? 170.0 : -170.0};
+                      }),
+         -1},
+        // Its signs change from 170 to -60 and back, and in wraps: never
+        // smoothly.
+        {"a third number that changes its sign only beside one past 90",
+         records_from(24,
+                      [](int i) {
+                          const double phases[] = {100, 170, -60, 170, 100, 160, -170, -100};
+                          return std::tuple{10.0 * i, 1.0, phases[i % 8]};
+                      }),
+         -1},
         {"a transfer mobility whose imaginary part swings from -170 to 170",
          negated(mobility(40, 2.5, 5, 170)), -1},
         {"an auto-spectrum",

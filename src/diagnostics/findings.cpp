@@ -304,11 +304,13 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 // over 20 records or more, the third number lies within -180 and 180 and
 // wraps at least once, from above 150 to below -150 or back between
 // neighbours, where the second is less than a quarter of the third's
-// size. The second is never negative (a magnitude), or lies within -400
-// and 400 and is negative somewhere (a magnitude in dB). Real and
-// imaginary parts rarely do all that: an imaginary part swings so only
-// across a resonance, where the real part is of its size. `input` is left
-// -1 when they do not.
+// size; and the third also changes its sign smoothly somewhere, between
+// neighbours within -90 and 90. The second is never negative (a
+// magnitude), or lies within -400 and 400 and is negative somewhere (a
+// magnitude in dB). Real and imaginary parts rarely do all that: an
+// imaginary part swings so across a resonance that the grid does not
+// resolve, but then changes its sign there alone. `input` is left -1 when
+// they do not.
 Finding magnitude_phase(const Spectrum& spectrum, int index)
 {
     constexpr long MIN_RECORDS = 20;
@@ -319,11 +321,14 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
     const double* magnitude = spectrum.real;
     const double* phase = spectrum.imaginary;
     long wrap = -1;
-    bool decibels = false;
+    bool decibels = false, crossing = false;
     for (long j = 0; j < spectrum.count; ++j) {
         if (!(std::fabs(phase[j]) <= 180.0) || std::isnan(magnitude[j]))
             return found;
         decibels = decibels || magnitude[j] < 0.0;
+        crossing = crossing
+                   || (j > 0 && (phase[j] < 0.0) != (phase[j - 1] < 0.0)
+                       && std::fabs(phase[j]) < 90.0 && std::fabs(phase[j - 1]) < 90.0);
         if (wrap < 0 && j > 0 && std::fabs(phase[j] - phase[j - 1]) > 180.0
             && std::fmax(phase[j], phase[j - 1]) > 150.0
             && std::fmin(phase[j], phase[j - 1]) < -150.0
@@ -334,7 +339,7 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
     for (long j = 0; decibels && j < spectrum.count; ++j)
         if (!(std::fabs(magnitude[j]) <= MAX_DECIBELS))
             return found;
-    if (wrap >= 0) {
+    if (wrap >= 0 && crossing) {
         found.decibels = decibels;
         found.input = index;
         found.record = wrap;
