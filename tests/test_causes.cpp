@@ -429,11 +429,18 @@ TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
 
 TEST(InputCauses, TheWordsOfEachNotation)
 {
+    // Every separator is named, at a line's ends too.
+    EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
+              "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "
+              "a blank");
+    EXPECT_EQ(words_of("0 1.5 -0.3,\n"),
+              std::vector<std::string>{"warning: line 1 holds numbers with commas (\",\") "
+                                       "between them; replace each comma by a blank"});
     EXPECT_EQ(words_of("0,\"1.5\",\"-0.3\"\n"),
               std::vector<std::string>{
                   "warning: line 1 holds numbers with double quotes around them (\"1.5\") and "
                   "with commas (\",\") between them; delete each double quote, then replace each "
-                  "comma between numbers by a blank"});
+                  "comma by a blank"});
     EXPECT_EQ(words_of(bytes_of("numpy's savetxt of a complex array")),
               std::vector<std::string>{
                   "warning: line 1 holds numbers with complex numbers each written as one "
@@ -444,7 +451,7 @@ TEST(InputCauses, TheWordsOfEachNotation)
               std::vector<std::string>{
                   "warning: line 1 holds numbers with brackets or parentheses around them "
                   "(\"[0\") and with commas (\",\") between them; delete each bracket and "
-                  "parenthesis, then replace each comma between numbers by a blank"});
+                  "parenthesis, then replace each comma by a blank"});
     EXPECT_EQ(words_of(bytes_of("LTspice's polar export in Latin-1")),
               std::vector<std::string>{
                   "warning: line 1 holds numbers with values in polar form, magnitude in dB and "
@@ -463,7 +470,7 @@ TEST(InputCauses, OneLineForEachKindOfCause)
                   "title or column titles; delete it, as the file must hold numbers only",
                   "warning: line 2 holds numbers with decimal commas (\"0,25\") and with "
                   "semicolons (\";\") between them; replace each decimal comma by a point and "
-                  "each semicolon between numbers by a blank"}));
+                  "each semicolon by a blank"}));
     EXPECT_EQ(words_of(bytes_of("Windows PowerShell's \">\"")),
               std::vector<std::string>{
                   "warning: the file is UTF-16 (little endian, with a byte-order mark), as "
@@ -487,7 +494,7 @@ TEST(InputCauses, OneLineForEachKindOfCause)
                   "file cannot hold; delete them",
                   "warning: line 5 holds numbers with decimal commas (\"1,5\"), with semicolons "
                   "(\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); replace "
-                  "each decimal comma by a point, each semicolon between numbers by a blank and "
+                  "each decimal comma by a point, each semicolon by a blank and "
                   "the \"D\" of each exponent by \"E\""}));
     EXPECT_TRUE(words_of(DATA).empty());
 }

@@ -931,6 +931,8 @@ const FixCase FIXES[] = {
      MEANT},
     {"a comment between the records", "0.25 1.5 -0.3\n# second sweep\n1000.5 1.25 -0.5\n", MEANT},
     {"semicolons at the ends", "0.25;1.5;-0.3;\n1000.5;1.25;-0.5;\n", MEANT},
+    {"a comma at the end of each line", "f,re,im,\n0.25,1.5,-0.3,\n1000.5,1.25,-0.5,\n", MEANT},
+    {"a comma after blank-separated numbers", "0.25 1.5 -0.3,\n1000.5 1.25 -0.5,\n", MEANT},
     {"bars", "0.25|1.5|-0.3\n1000.5|1.25|-0.5\n", MEANT},
     {"pandas' to_csv with its index", ",f,re,im\n0,0.25,1.5,-0.3\n1,1000.5,1.25,-0.5\n", MEANT},
     {"a coherence column", "0.25 1.5 -0.3 0.98\n1000.5 1.25 -0.5 0.5\n", MEANT},
@@ -1037,7 +1039,7 @@ TEST(Fixes, CommasThatReadSeveralWaysGetEveryReadingAndNoOneFix)
               "to the next tell which is meant");
     EXPECT_EQ(InputPair("0;1,000;2,500\n", "").words(K::number_form),
               "warning: line 1 holds numbers with semicolons (\";\") between them; replace each "
-              "semicolon between numbers by a blank; it also holds commas that can be read two "
+              "semicolon by a blank; it also holds commas that can be read two "
               "ways: \"1,000\" is 1000 if its comma is a thousands separator, or 1.000 if its "
               "comma is a decimal comma; then delete each comma within a number, or replace each "
               "decimal comma by a point; the count of numbers on a line and the step from one "

@@ -162,7 +162,7 @@ const WarningCase CASES[] = {
      "fravlin: r.txt: warning: reading stopped after 1 record at line 1, column 9, at "
      "\",1.000000,0.000000\", which is not a number; the rest of the file was not read\n"
      "fravlin: r.txt: warning: line 1 holds numbers with commas (\",\") between them; replace "
-     "each comma between numbers by a blank\n",
+     "each comma by a blank\n",
      3, {1, 0, 0}, TWELVE, "", 1},
     {"tab-separated values", replaced(RESPONSE, " ", "\t"), replaced(EXCITATION, " ", "\t"), "",
      0, TWELVE, TWELVE, "", 12},
@@ -273,14 +273,14 @@ const WarningCase CASES[] = {
      + title_line_cause("r.txt")
      + "fravlin: r.txt: warning: line 2 holds numbers with decimal commas (\"0,000000\") "
      "and with semicolons (\";\") between them; replace each decimal comma by a point "
-     "and each semicolon between numbers by a blank\n",
+     "and each semicolon by a blank\n",
      3, {0, 0, 0}, TWELVE, "", 0},
     {"a CSV with a header", RESPONSE, "f,re,im\n" + replaced(EXCITATION, " ", ","),
      "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at \"f,re,im\", "
      "which is not a number\n"
      + title_line_cause("e.txt")
      + "fravlin: e.txt: warning: line 2 holds numbers with commas (\",\") between them; "
-     "replace each comma between numbers by a blank\n",
+     "replace each comma by a blank\n",
      3, TWELVE, {0, 0, 0}, "", 0},
     {"tab-separated with a title line", "Response of channel 1 (V/N)\n"
      + replaced(RESPONSE, " ", "\t"), EXCITATION,
@@ -339,7 +339,7 @@ const WarningCase CASES[] = {
      "which the file cannot hold; delete them\n"
      "fravlin: r.txt: warning: line 5 holds numbers with decimal commas (\"1,5\"), with "
      "semicolons (\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); "
-     "replace each decimal comma by a point, each semicolon between numbers by a blank "
+     "replace each decimal comma by a point, each semicolon by a blank "
      "and the \"D\" of each exponent by \"E\"\n"
      "fravlin: e.txt: warning: no records: reading stopped at line 1, column 1, at "
      "\"\\xff\\xfe#\\x00 "
@@ -354,7 +354,7 @@ const WarningCase CASES[] = {
      "which the file cannot hold; delete them\n"
      "fravlin: e.txt: warning: line 5 holds numbers with decimal commas (\"1,5\"), with "
      "semicolons (\";\") between them and with Fortran's \"D\" exponent (\"2,0D+01\"); "
-     "replace each decimal comma by a point, each semicolon between numbers by a blank "
+     "replace each decimal comma by a point, each semicolon by a blank "
      "and the \"D\" of each exponent by \"E\"\n",
      3, {0, 0, 0}, {0, 0, 0}, "", 0},
     // Text skipped within a record while reading went on: a clean run

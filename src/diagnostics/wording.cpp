@@ -291,7 +291,13 @@ std::string number_form_text(const CauseFacts& cause)
             shown.push_back(std::string(separator_name(s)) + "s (\"" + s + "\")");
         }
         facts.push_back(listed(shown) + " between them");
-        replacements.push_back("each " + listed(names) + " between numbers by a blank");
+        // Every one of them, at a line's ends too ("| 10 | 0.5 |", "10,0.5,"),
+        // unless commas are also decimal commas or thousands separators.
+        const bool commas_within =
+            cause.separators.find(',') != std::string::npos
+            && (sure(readings, COMMA_DECIMAL) || sure(readings, COMMA_THOUSANDS));
+        replacements.push_back("each " + listed(names) + (commas_within ? " between numbers" : "")
+                               + " by a blank");
     }
     if (!examples[D_EXPONENT].empty()) {
         facts.push_back("Fortran's \"D\" exponent (\"" + examples[D_EXPONENT] + "\")");
