@@ -239,6 +239,10 @@ const CauseCase CASES[] = {
     {"MATLAB's complex numbers between commas", "0+0i,1.5-0.3i\n0.25+0i,1.25-0.5i\n",
      CAUSE_SEPARATORS | CAUSE_NOTATION},
     {"Fortran's complex numbers", " 0.0 (1.5,-0.3)\n 0.25 (1.25,-0.5)\n", CAUSE_NOTATION},
+    {"MATLAB's disp of complex numbers",
+     "           0 +         0i         1.5 -       0.3i\n"
+     "        0.25 +         0i        1.25 -       0.5i\n", CAUSE_NOTATION},
+    {"a difference is no complex number", "1 - 2 3\n", 0},
     {"numpy's print", "[[ 0.    1.5  -0.3 ]\n [ 0.25  1.25 -0.5 ]]\n", CAUSE_NOTATION},
     {"Python's tuples", "(0.0, 1.5, -0.3)\n(0.25, 1.25, -0.5)\n",
      CAUSE_SEPARATORS | CAUSE_NOTATION},
@@ -353,6 +357,7 @@ TEST(InputCauses, TheNotationsNamed)
         {"Python's complex numbers", COMPLEX, "(1.5-0.3j)", "1.5 -0.3", false},
         {"MATLAB's complex numbers between commas", COMPLEX, "1.5-0.3i", "1.5 -0.3", true},
         {"Fortran's complex numbers", COMPLEX, "(1.5,-0.3)", "1.5 -0.3", false},
+        {"MATLAB's disp of complex numbers", COMPLEX, "1.5 -       0.3i", "1.5 -0.3", true},
         {"R's write.table", QUOTED, "\"1\"", "", false},
         {"numpy's print", BRACKETED, "[[", "", false},
         {"gnuplot's set table with its type column", TYPE_COLUMN, "i", "", false},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -139,6 +140,8 @@ const SkipCase SKIPS[] = {
      SkipSource::missing_mark, 1, {K::skipped_text}},
     {"two skipped items: the first is named, with the count", "0 NA 2 5\n0.25 1 -\n0.5 1 2\n", 0,
      1, 1, 3, "NA", SkipSource::missing_mark, 2, {K::skipped_text}, {K::zero_excitation}},
+    {"the sign of MATLAB's a + bi", "0 1 + 2i\n0.25 4 5\n", 0, 2, 1, 5, "+",
+     SkipSource::complex_sign, 2, {K::skipped_text, K::number_form}, {K::zero_excitation}},
     {"a point after a sign", "0 1 2\n0.25 1 -.\n0.5 1 2\n", 1, 2, 2, 8, "-.",
      SkipSource::unknown, 1, {K::skipped_text}},
 };
@@ -780,6 +783,9 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
                 // Commas between complex numbers are separators: split on
                 // them first, as the comma fix that follows would.
                 std::string line = text.substr(at, end - at);
+                // "1.5 - 0.3i", written with blanks, is one number too.
+                line = std::regex_replace(line, std::regex("([0-9.]) +([+-]) +([0-9.]+[ij])"),
+                                          "$1$2$3");
                 if (!cause.examples[COMPLEX].empty() && cause.examples[COMPLEX].front() != '(')
                     std::replace(line.begin(), line.end(), ',', ' ');
                 lines += each_item(line, [&](std::string& item) {
@@ -950,6 +956,8 @@ const FixCase FIXES[] = {
     {"Python's complex numbers", "0.25 (1.5-0.3j)\n1000.5 1.25-0.5j\n", MEANT},
     {"MATLAB's complex numbers", "0.25+0i,1.5-0.3i\n1000.5+0i,1.25-0.5i\n", MEANT},
     {"Fortran's complex numbers", " 0.25 (1.5,-0.3)\n 1000.5 (1.25,-0.5)\n", MEANT},
+    {"MATLAB's disp of complex numbers", "        0.25 +         0i         1.5 -       0.3i\n"
+     "      1000.5 +         0i        1.25 -       0.5i\n", MEANT},
     {"numpy's print", "[[ 0.25   1.5   -0.3 ]\n [ 1000.5  1.25  -0.5 ]]\n", MEANT},
     {"Python's list of lists", "[[0.25, 1.5, -0.3], [1000.5, 1.25, -0.5]]\n", MEANT},
     {"Python's tuples", "(0.25, 1.5, -0.3)\n(1000.5, 1.25, -0.5)\n", MEANT},

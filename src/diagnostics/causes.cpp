@@ -217,6 +217,15 @@ ItemForm paired_number(std::string_view text)
 // through.
 ItemForm number_form(std::string_view text)
 {
+    if (text.find_first_of(" \t") != std::string_view::npos) {
+        // MATLAB's disp writes a complex number with blanks: "18.059 - 8.8831i".
+        std::string joined;
+        for (const char c : text)
+            if (c != ' ' && c != '\t')
+                joined += c;
+        const ItemForm form = paired_number(joined);
+        return (form.notations & 1u << COMPLEX) != 0 ? form : ItemForm{};
+    }
     ItemForm form = single_number(std::string(text));
     if (form.number)
         return form;
@@ -548,6 +557,20 @@ LineFacts look_at_line(std::string_view line)
         && std::strchr("iou", items.back()[0]) != nullptr) {
         facts.notation_examples[TYPE_COLUMN] = items.back();
         items.pop_back();
+    }
+    // A complex number written with blanks, as one item: "18.059", "-",
+    // "8.8831i".
+    for (std::size_t k = 0; k + 2 < items.size(); ++k) {
+        if (items[k + 1] != "+" && items[k + 1] != "-")
+            continue;
+        const std::string_view span(
+            items[k].data(),
+            static_cast<std::size_t>(items[k + 2].data() + items[k + 2].size() - items[k].data()));
+        if ((number_form(span).notations & 1u << COMPLEX) != 0) {
+            items[k] = span;
+            items.erase(items.begin() + static_cast<long>(k) + 1,
+                        items.begin() + static_cast<long>(k) + 3);
+        }
     }
     const unsigned readings = comma_readings(items, facts);
     long numbers = 0, words = 0, others = 0;

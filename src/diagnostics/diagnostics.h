@@ -94,6 +94,7 @@ enum class SkipSource {
     placeholder,     // a lone sign
     cut_word,        // "nan" or "inf" cut short, or a word that begins like one
     imaginary_unit,  // the "i" of a complex number written a+bi
+    complex_sign,    // the sign of one written with blanks, "a + bi", as MATLAB's disp does
 };
 
 // How the grid of the file a grid finding is filed under differs from the

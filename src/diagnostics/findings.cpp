@@ -187,6 +187,11 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         found.fields = outcome.first_mismatch_field;
         found.frequency[0] = input.spectrum.frequency[found.record];
         found.source = at.known ? skip_source(at.skip.text) : SkipSource::unknown;
+        const bool complex = std::any_of(causes.begin(), causes.end(), [](const Finding& cause) {
+            return !cause.cause.examples[COMPLEX].empty();
+        });
+        if (found.source == SkipSource::placeholder && complex)
+            found.source = SkipSource::complex_sign;
         findings.push_back(found);
     }
     const int fields = outcome.last_record_fields;

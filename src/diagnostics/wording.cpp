@@ -451,6 +451,11 @@ std::string skipped_text(const Finding& found, const std::string& other_name)
             "; it is the \"i\" of a complex number written as a+bi: write each complex "
             "number as two numbers, its real and its imaginary part";
         break;
+    case SkipSource::complex_sign:
+        text +=
+            "; it is the sign of a complex number written as a + bi: write each complex number "
+            "as two numbers, its real and its imaginary part";
+        break;
     case SkipSource::unknown:
         text += "; write a number in its place";
         break;
