@@ -23,10 +23,11 @@ constexpr unsigned CAUSE_THOUSANDS = 1u << 7;       // the one reading of the co
 constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more than one way
 constexpr unsigned CAUSE_COLUMNS = 1u << 9;
 constexpr unsigned CAUSE_NOTATION = 1u << 10;  // any other: see TheNotationsNamed
+constexpr unsigned CAUSE_MISSING = 1u << 11;
 
 struct Causes {
     unsigned found = 0;
-    CauseFacts encoding, header, comments, form, columns;
+    CauseFacts encoding, header, comments, form, columns, missing;
 };
 
 std::string utf16(const std::string& ascii, bool big_endian, bool mark)
@@ -82,6 +83,10 @@ Causes causes_of(const std::string& bytes, bool whole = true)
             causes.form = facts;
             break;
         }
+        case FindingKind::missing_value:
+            causes.found |= CAUSE_MISSING;
+            causes.missing = facts;
+            break;
         case FindingKind::columns:
             causes.found |= CAUSE_COLUMNS;
             causes.columns = facts;
@@ -242,7 +247,7 @@ const CauseCase CASES[] = {
     {"MATLAB's disp of complex numbers",
      "           0 +         0i         1.5 -       0.3i\n"
      "        0.25 +         0i        1.25 -       0.5i\n", CAUSE_NOTATION},
-    {"a difference is no complex number", "1 - 2 3\n", 0},
+    {"a lone minus between numbers is no complex number", "1 - 2 3\n", CAUSE_MISSING},
     {"numpy's print", "[[ 0.    1.5  -0.3 ]\n [ 0.25  1.25 -0.5 ]]\n", CAUSE_NOTATION},
     {"Python's tuples", "(0.0, 1.5, -0.3)\n(0.25, 1.25, -0.5)\n",
      CAUSE_SEPARATORS | CAUSE_NOTATION},
@@ -259,6 +264,14 @@ const CauseCase CASES[] = {
      CAUSE_COMMENTS},
     {"gnuplot's set table with its type column", "\n# Curve 0 of 1, 2 points\n# x y type\n"
      "0  1.5  i\n0.25  1.25  o\n", CAUSE_COMMENTS | CAUSE_NOTATION | CAUSE_COLUMNS},
+    // Marks of missing values and errors in place of a number.
+    {"dashes in a record", "0\t1\t0\n0.25\t---\t0\n0.5\t1\t0\n", CAUSE_MISSING},
+    {"Excel's #N/A in a record", "0;1;0\n0.25;#N/A;0\n", CAUSE_SEPARATORS | CAUSE_MISSING},
+    {"Python's None in the first record", "0 None 0\n0.25 1 0\n", CAUSE_MISSING},
+    {"an empty field", "0;1;0\n0,25;;0\n0,5;1;0\n",
+     CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA | CAUSE_MISSING},
+    {"semicolons at both ends are no empty field", ";1;2;3;\n", CAUSE_SEPARATORS},
+    {"a mark before the numbers is no missing value", "- 1 2\n0.25 1 0\n", 0},
     {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
     {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
     // What has no cause: the position warning says it all.
@@ -430,6 +443,25 @@ TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
                   "hold, after a blank line, as gnuplot's \"set table\" begins each data set: if "
                   "the records after them go on with the data, delete them; if they are another "
                   "data set, delete line 2 and every line after it"});
+}
+
+TEST(InputCauses, MissingValuesAreNamedWithTheirLine)
+{
+    const CauseFacts dashes = causes_of(bytes_of("dashes in a record")).missing;
+    EXPECT_EQ(dashes.form_line, 2);
+    EXPECT_EQ(dashes.missing_mark, "---");
+    EXPECT_EQ(dashes.missing_frequency, "0.25");
+    const CauseFacts empty = causes_of(bytes_of("an empty field")).missing;
+    EXPECT_EQ(empty.form_line, 2);
+    EXPECT_EQ(empty.missing_mark, "");
+    EXPECT_EQ(words_of(bytes_of("dashes in a record")),
+              std::vector<std::string>{
+                  "warning: line 2 holds \"---\", a mark of a missing value or an error, in place "
+                  "of a number: write a number in its place, or delete line 2 and the line of "
+                  "frequency 0.25 in e.txt"});
+    EXPECT_EQ(words_of(bytes_of("an empty field"))[1],
+              "warning: line 2 holds an empty field in place of a number: write a number in its "
+              "place, or delete line 2 and the line of frequency 0,25 in e.txt");
 }
 
 TEST(InputCauses, TheWordsOfEachNotation)

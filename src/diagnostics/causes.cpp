@@ -313,7 +313,9 @@ bool comma_before_three_digits(std::string_view item)
     return false;
 }
 
-enum class LineKind { blank, comment, numbers, words, other };
+// `missing`: numbers, with a mark of a missing value or an empty field in
+// place of one.
+enum class LineKind { blank, comment, numbers, missing, words, other };
 
 struct LineFacts {
     LineKind kind = LineKind::blank;
@@ -329,6 +331,9 @@ struct LineFacts {
     // The numbers of a line of numbers whose commas read one way, in order;
     // empty where they read more than one way.
     std::vector<double> values;
+    bool empty_field = false;       // "1;;3": nothing between two separators
+    std::string_view missing_mark;  // the first item that marks a missing value
+    std::string_view first_item;
     bool dated = false;     // it begins with a date or a time
     bool labelled = false;  // its first item is a word
     bool control = false;   // an item holds control bytes: not text
@@ -404,14 +409,20 @@ std::vector<std::string_view> split_items(std::string_view line, LineFacts& fact
 {
     std::vector<std::string_view> items;
     std::size_t i = 0;
+    bool separated = false;  // a separator since the last item
     while (i < line.size()) {
         const auto c = static_cast<unsigned char>(line[i]);
         if (is_c_space(c) || (c != 0 && std::strchr(OTHER_SEPARATORS, c) != nullptr)) {
-            if (!is_c_space(c))
+            if (!is_c_space(c)) {
                 add_to_set(facts.separators, SEPARATORS, static_cast<char>(c));
+                // Two separators with nothing between them: an empty field.
+                facts.empty_field = facts.empty_field || (separated && !items.empty());
+                separated = true;
+            }
             ++i;
             continue;
         }
+        separated = false;
         std::size_t end = i;
         while (end < line.size() && !is_c_space(static_cast<unsigned char>(line[end]))
                && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr))
@@ -483,6 +494,25 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
     if (form.number && !added)
         note_item(facts, item, form);
     return form.number;
+}
+
+// Marks of a missing value or of an error in place of a number: runs of
+// "-" or ".", "?", "*", "NA", "N/A", "None", "null", and Excel's "#N/A",
+// "#DIV/0!", "#VALUE!".
+bool is_missing_mark(std::string_view item)
+{
+    if (item.find_first_not_of('-') == std::string_view::npos
+        || item.find_first_not_of('.') == std::string_view::npos || item == "?" || item == "*"
+        || item == "#N/A" || item == "#NAME?"
+        || (item.size() > 2 && item[0] == '#' && item.back() == '!'))
+        return true;
+    std::string lower;
+    for (const char c : item)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* mark : {"na", "n/a", "none", "null", "nil", "missing"})
+        if (lower == mark)
+            return true;
+    return false;
 }
 
 // Whether the line's first word is a date or a time: "2024-03-12",
@@ -573,7 +603,9 @@ LineFacts look_at_line(std::string_view line)
         }
     }
     const unsigned readings = comma_readings(items, facts);
-    long numbers = 0, words = 0, others = 0;
+    long numbers = 0, words = 0, others = 0, missing = 0;
+    if (!items.empty())
+        facts.first_item = items[0];
     for (std::string_view item : items) {
         if (item.find_first_not_of("[]()") == std::string_view::npos) {
             // The brackets of a printed array, apart from its numbers: "[[".
@@ -583,6 +615,12 @@ LineFacts look_at_line(std::string_view line)
         }
         if (is_number_under(item, readings, facts)) {
             ++numbers;
+            continue;
+        }
+        if (is_missing_mark(item) && numbers > 0) {
+            if (facts.missing_mark.empty())
+                facts.missing_mark = item;
+            ++missing;
             continue;
         }
         bool letter = false, control = false;
@@ -610,7 +648,9 @@ LineFacts look_at_line(std::string_view line)
         facts.comma_readings = 0;
         add_to_set(facts.separators, SEPARATORS, ',');
     }
-    if (numbers > 0 && words == 0 && others == 0)
+    if (numbers > 0 && words == 0 && others == 0 && (missing > 0 || facts.empty_field))
+        facts.kind = LineKind::missing;
+    else if (numbers > 0 && words == 0 && others == 0)
         facts.kind = LineKind::numbers;
     else if (words > 0 && words >= numbers && !facts.dated)
         facts.kind = LineKind::words;
@@ -657,7 +697,8 @@ struct LinesSeen {
     CauseFacts header;    // lines.count 0 when there is none
     CauseFacts comments;  // those before the data
     CauseFacts comments_after;
-    CauseFacts form;  // form_line 0 when every line of numbers reads as written
+    CauseFacts missing;  // form_line 0 when no line of data has a missing value
+    CauseFacts form;     // form_line 0 when every line of numbers reads as written
     long thousands_items = -1;
     // The lines of numbers as columns, while each holds the same count.
     bool columns_known = true;
@@ -768,20 +809,21 @@ std::vector<std::string_view> lines_of(std::string_view text)
     return lines;
 }
 
-// Where the data begin: the first line of numbers followed by another, or
-// by nothing but blank lines and comments. Lines of numbers before other
-// lines belong to a header block ("Samples 6 6", a date). -1 when no line
-// of numbers is followed so.
+// Where the data begin: the first line of numbers (or of numbers and a
+// missing value) followed by another, or by nothing but blank lines and
+// comments. Lines of numbers before other lines belong to a header block
+// ("Samples 6 6", a date). -1 when no line of numbers is followed so.
 long data_start(const std::vector<LineFacts>& lines)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::numbers)
+        if (lines[i].kind != LineKind::numbers && lines[i].kind != LineKind::missing)
             continue;
         std::size_t next = i + 1;
         while (next < lines.size()
                && (lines[next].kind == LineKind::blank || lines[next].kind == LineKind::comment))
             ++next;
-        if (next == lines.size() || lines[next].kind == LineKind::numbers)
+        if (next == lines.size() || lines[next].kind == LineKind::numbers
+            || lines[next].kind == LineKind::missing)
             return static_cast<long>(i);
     }
     return -1;
@@ -803,6 +845,8 @@ bool may_be_header(const LineFacts& facts, const LineFacts& data)
         return facts.dated || facts.values.size() != data.values.size();
     case LineKind::other:
         return !facts.control && (facts.dated || facts.labelled);
+    case LineKind::missing:
+        return false;
     }
     return false;
 }
@@ -886,7 +930,8 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         // of numbers, and the search ends where the record is.
         seen = LinesSeen{};
         start = 0;
-        while (lines[static_cast<std::size_t>(start)].kind != LineKind::numbers)
+        while (lines[static_cast<std::size_t>(start)].kind != LineKind::numbers
+               && lines[static_cast<std::size_t>(start)].kind != LineKind::missing)
             ++start;
         if (!look_before_data(lines, start, seen))
             return LinesSeen{};
@@ -900,10 +945,18 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
             continue;
         if (facts.kind == LineKind::comment && form_lines == 0)
             look_at_comments_after(lines, i, seen);  // reading stopped here
-        if (facts.kind != LineKind::numbers)
+        // A line of data with a missing value: named, and looked at as the
+        // others for how its numbers are written.
+        if (facts.kind == LineKind::missing && seen.missing.form_line == 0) {
+            seen.missing.form_line = line_number;
+            seen.missing.missing_mark = facts.missing_mark.substr(0, EXAMPLE_MAX);
+            seen.missing.missing_frequency = facts.first_item.substr(0, EXAMPLE_MAX);
+        }
+        if (facts.kind != LineKind::numbers && facts.kind != LineKind::missing)
             break;
         if (seen.columns_known)
-            add_columns(seen, facts.values);
+            add_columns(seen,
+                        facts.kind == LineKind::numbers ? facts.values : std::vector<double>{});
         if (form_lines == 0 && facts.readable())
             continue;
         // A line of numbers that reading cannot take, or one after it.
@@ -938,6 +991,8 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
     }
     if (seen.form.form_line != 0)
         findings.push_back(cause(FindingKind::number_form, seen.form));
+    if (seen.missing.form_line != 0)
+        findings.push_back(cause(FindingKind::missing_value, seen.missing));
     // Lines of one number, or of records whole, are read as meant.
     if (seen.columns_known && seen.column_lines >= 2 && seen.columns != 1
         && seen.columns % 3 != 0) {

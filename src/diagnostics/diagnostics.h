@@ -65,6 +65,7 @@ enum class FindingKind {
     header,  // lines of words, or a header block, before the first line of data
     comments,
     number_form,
+    missing_value,    // a mark of a missing value, or an empty field, in a line of data
     columns,          // every line of numbers holds the same count, not 1 or a multiple of 3
     magnitude_phase,  // the columns look like magnitude and phase in degrees
     unequal_lengths,
@@ -153,6 +154,9 @@ struct CauseFacts {
     // The parts of the complex and polar examples, as two numbers.
     std::string complex_parts;
     std::string polar_parts;
+    // missing_value: its line is form_line; "" for an empty field
+    std::string missing_mark;
+    std::string missing_frequency;   // the line's first item, as written
     bool complex_frequency = false;  // the frequencies are complex numbers too
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.

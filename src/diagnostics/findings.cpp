@@ -158,6 +158,9 @@ void add_reading_findings(const Input& input, int index, const Located& at,
             std::string_view(at.head).substr(0, amiss ? HEAD_CAPACITY : SILENT_CAUSES_HEAD);
         for (Finding& cause : find_causes(head, at.head_whole && head.size() == at.head.size())) {
             cause.input = index;
+            // A skipped item's warning names its mark and its fix.
+            if (cause.kind == FindingKind::missing_value && skipped_items(outcome) > 0)
+                continue;
             if (amiss || reads_silently(cause))
                 causes.push_back(cause);
         }

@@ -508,6 +508,15 @@ std::string finding_text(const Finding& found, const std::string& response_name,
         return number_form_text(found.cause);
     case FindingKind::columns:
         return columns_text(found.cause);
+    case FindingKind::missing_value:
+        return "warning: line " + number(found.cause.form_line) + " holds "
+               + (found.cause.missing_mark.empty()
+                      ? std::string("an empty field")
+                      : "\"" + found.cause.missing_mark
+                            + "\", a mark of a missing value or an error,")
+               + " in place of a number: write a number in its place, or delete line "
+               + number(found.cause.form_line) + " and the line of frequency "
+               + found.cause.missing_frequency + " in " + other_name;
     case FindingKind::magnitude_phase:
         return "warning: in its " + records(found.total) + " the second number "
                + (found.decibels ? "lies within -400 and 400" : "is never negative")
