@@ -226,6 +226,11 @@ const CauseCase CASES[] = {
      CAUSE_HEADER},
     {"a date alone, which reads as a record", "2024-03-12\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
     {"a title with a time", "Run 3 at 14:05\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
+    {"a time alone", "14:05:11\n0 1 0\n0.25 1 0\n", CAUSE_HEADER},
+    {"a date in a CSV", "2024-03-12,FRF,export\n0,1,0\n0.25,1,0\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS},
+    {"a pair of numbers is no date", "1-2 3 4\n0 1 0\n0.25 1 0\n", 0},
+    {"dashes of two are no rule", "-- --\n0 1 0\n0.25 1 0\n", 0},
     {"a block of comments, words and numbers", "# export\nSamples 2\n4 4\nf re im\n0 1 0\n0.25 1 0\n",
      CAUSE_HEADER},
     {"units in parentheses", "f (Hz) re im\n0 1 0\n", CAUSE_HEADER},
@@ -408,6 +413,8 @@ TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
     EXPECT_EQ(labview.lines.last, 10);
     EXPECT_EQ(labview.lines.count, 8);
     EXPECT_TRUE(causes_of(bytes_of("a first line that begins with a date")).header.dated);
+    EXPECT_TRUE(causes_of(bytes_of("a time alone")).header.dated);
+    EXPECT_TRUE(causes_of(bytes_of("a date in a CSV")).header.dated);
     // Titles alone are no block.
     EXPECT_FALSE(causes_of("f re im\n0 1 0\n").header.block);
 
@@ -418,6 +425,7 @@ TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
     EXPECT_TRUE(gnuplot.comments.numbers_after);
     EXPECT_EQ(causes_of("0 1 0\n# c\n0.25 1 0\n").comments.blank_line, 0);
     EXPECT_FALSE(causes_of("0 1 0\n\n# c\n").comments.numbers_after);
+    EXPECT_FALSE(causes_of("0 1 0\n\n# c\nEND\n").comments.numbers_after);
 
     for (const auto& [title, words] : {
              std::pair{"an analyzer's header block",
@@ -493,8 +501,8 @@ TEST(InputCauses, TheWordsOfEachNotation)
               std::vector<std::string>{
                   "warning: line 1 holds numbers with values in polar form, magnitude in dB and "
                   "phase in degrees, as LTspice exports them (\"(-6.0e+000dB,-9.0e+001\\xb0)\"); "
-                  "write each as two numbers, its real part m*cos(p) and its imaginary part "
-                  "m*sin(p) for the magnitude m (10^(dB/20)) and the phase p "
+                  "write each as two numbers, its real part m*cos(p*pi/180) and its imaginary "
+                  "part m*sin(p*pi/180) for the magnitude m (10^(dB/20)) and the phase p "
                   "(\"(-6.0e+000dB,-9.0e+001\\xb0)\" as \"0 -0.501187\"), or export it "
                   "again with the format \"Cartesian: re,im\" and replace each comma by a blank"});
 }

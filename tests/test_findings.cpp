@@ -304,6 +304,9 @@ TEST(Findings, GridsThatDoNotPairAreExplained)
         // One pair is no evidence of a unit.
         {"a single pair in the ratio 2 pi", "0 1 0\n10 1 0\n", "0 1 0\n62.83185307179586 1 0\n", -1,
          GridRelation::offset, 0},
+        // Grids read amiss tell nothing of the grids meant.
+        {"Hz against kHz, the response read amiss", lines_of(8, 250) + "# more\n5 1 0\n",
+         lines_of(8, 0.25), -1, GridRelation::offset, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -311,6 +314,9 @@ TEST(Findings, GridsThatDoNotPairAreExplained)
         const Finding* grid = run.find(K::grid);
         const Finding* sync = run.find(K::sync_error);
         ASSERT_TRUE(sync != nullptr || run.find(K::misaligned) != nullptr);
+        // Records more at one file's start: the grid finding names those to
+        // delete, not the other file's last records.
+        EXPECT_EQ(run.find(K::unequal_lengths), nullptr);
         if (c.input < 0) {
             EXPECT_EQ(grid, nullptr);
             continue;
@@ -377,10 +383,17 @@ TEST(Findings, WhatReadsSilentlyIsFoundInLongFiles)
         date += std::to_string(i) + " 0.5 -0.25\n";
     }
     four_columns.erase(0, four_columns.find('\n') + 1);
-    const Finding* columns = InputPair(four_columns, four_columns).find(K::columns);
+    const InputPair columns_run(four_columns, four_columns);
+    const Finding* columns = columns_run.find(K::columns);
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns->cause.columns, 4);
-    const Finding* header = InputPair(date, date).find(K::header);
+    // Longer than the lines looked at, shorter than the head kept: the line
+    // cut where the look ends is not taken as a line.
+    const std::string twenty_kib = four_columns.substr(0, four_columns.rfind('\n', 20000) + 1);
+    const InputPair shorter(twenty_kib, twenty_kib);
+    EXPECT_NE(shorter.find(K::columns), nullptr);
+    const InputPair date_run(date, date);
+    const Finding* header = date_run.find(K::header);
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(header->cause.dated);
 }
@@ -712,8 +725,9 @@ void split_complex(std::string& item, bool first_of_line, bool complex_frequency
     item = first_of_line && complex_frequency ? real : real + " " + imaginary;
 }
 
-// "write each as two numbers, its real part m*cos(p) and its imaginary
-// part m*sin(p) for the magnitude m (10^(dB/20)) and the phase p".
+// "write each as two numbers, its real part m*cos(p*pi/180) and its
+// imaginary part m*sin(p*pi/180) for the magnitude m (10^(dB/20)) and the
+// phase p".
 void convert_polar(std::string& item)
 {
     const std::size_t comma = item.find(',');

@@ -189,7 +189,7 @@ ItemForm paired_number(std::string_view text)
     // The sign between the parts: the last one that is neither first nor
     // an exponent's.
     std::size_t sign = text.find_last_of("+-");
-    while (sign != std::string_view::npos && sign > 0
+    while (sign != std::string_view::npos && sign > 0 && text[sign - 1] != 0
            && std::strchr("eEdD", text[sign - 1]) != nullptr)
         sign = text.find_last_of("+-", sign - 1);
     if (sign == 0)
@@ -226,22 +226,28 @@ ItemForm number_form(std::string_view text)
         const ItemForm form = paired_number(joined);
         return (form.notations & 1u << COMPLEX) != 0 ? form : ItemForm{};
     }
-    ItemForm form = single_number(std::string(text));
-    if (form.number)
-        return form;
+    // One pair of quotes, then the brackets within them, looked through
+    // once each.
+    unsigned around = 0;
     if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
-        form = number_form(text.substr(1, text.size() - 2));
-        form.notations |= 1u << QUOTED;
-        return form;
+        text = text.substr(1, text.size() - 2);
+        around = 1u << QUOTED;
     }
-    if ((form = paired_number(text)).number)
-        return form;
+    ItemForm form = single_number(std::string(text));
+    if (!form.number)
+        form = paired_number(text);
     const std::size_t first = text.find_first_not_of("[(");
     const std::size_t last = text.find_last_not_of("])");
-    if (first == std::string_view::npos || (first == 0 && last + 1 == text.size()))
-        return form;
-    form = number_form(text.substr(first, last + 1 - first));
-    form.notations |= 1u << BRACKETED;
+    if (!form.number && first != std::string_view::npos
+        && (first > 0 || last + 1 < text.size())) {
+        const std::string_view inner = text.substr(first, last + 1 - first);
+        form = single_number(std::string(inner));
+        if (!form.number)
+            form = paired_number(inner);
+        around |= 1u << BRACKETED;
+    }
+    if (form.number)
+        form.notations |= around;
     return form;
 }
 
@@ -525,12 +531,14 @@ bool begins_with_date(std::string_view line)
         ++i;
     int groups = 0;
     char separator = 0;
+    bool minutes = true;  // every group after the first has two digits, as in 14:05:11
     for (;; ++groups) {
         const std::size_t start = i;
         while (is_digit_at(line, i))
             ++i;
         if (i == start || i - start > 4)
             return false;
+        minutes = minutes && (groups == 0 || i - start == 2);
         if (i == line.size() || std::strchr("-./:", line[i]) == nullptr || line[i] == 0)
             break;
         if (separator != 0 && line[i] != separator)
@@ -540,8 +548,9 @@ bool begins_with_date(std::string_view line)
     if (i < line.size() && !is_c_space(static_cast<unsigned char>(line[i])) && line[i] != 'T'
         && line[i] != ',' && line[i] != ';')
         return false;
-    // "10.5" and "1-2" are numbers; a date has three groups, a time two.
-    return separator == ':' ? groups >= 1 : groups >= 2;
+    // "10.5" and "1-2" are numbers, and "0:1:2" numbers between colons; a
+    // date has three groups, a time two or three.
+    return separator == ':' ? groups >= 1 && minutes : groups >= 2;
 }
 
 // A rule of a table drawn in text: "|---|:---:|", "+-----+", "=====".
@@ -589,17 +598,23 @@ LineFacts look_at_line(std::string_view line)
         items.pop_back();
     }
     // A complex number written with blanks, as one item: "18.059", "-",
-    // "8.8831i".
-    for (std::size_t k = 0; k + 2 < items.size(); ++k) {
-        if (items[k + 1] != "+" && items[k + 1] != "-")
+    // "8.8831i" as MATLAB's disp writes it, or "10.", "+0.j" as numpy's
+    // print does.
+    for (std::size_t k = 0; k + 1 < items.size(); ++k) {
+        const std::string_view next = items[k + 1];
+        const bool sign = next == "+" || next == "-";
+        if (!sign && (next.size() < 2 || (next[0] != '+' && next[0] != '-')))
             continue;
+        const std::size_t parts = sign ? 3 : 2;
+        if (k + parts > items.size())
+            continue;
+        const std::string_view end = items[k + parts - 1];
         const std::string_view span(
-            items[k].data(),
-            static_cast<std::size_t>(items[k + 2].data() + items[k + 2].size() - items[k].data()));
+            items[k].data(), static_cast<std::size_t>(end.data() + end.size() - items[k].data()));
         if ((number_form(span).notations & 1u << COMPLEX) != 0) {
             items[k] = span;
             items.erase(items.begin() + static_cast<long>(k) + 1,
-                        items.begin() + static_cast<long>(k) + 3);
+                        items.begin() + static_cast<long>(k + parts));
         }
     }
     const unsigned readings = comma_readings(items, facts);
@@ -735,17 +750,13 @@ void add_columns(LinesSeen& seen, const std::vector<double>& values)
 // The first item of the text written with points between groups of
 // thousands and a decimal comma, "" when there is none: a file may show
 // them only from 1.000 on, past the lines looked at.
-std::string_view first_points_in_thousands(std::string_view text)
+std::string_view first_points_in_thousands(const std::vector<std::string_view>& lines)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
+    for (std::string_view line : lines) {
         LineFacts scratch;
-        for (std::string_view item : split_items(text.substr(at, end - at), scratch))
+        for (std::string_view item : split_items(line, scratch))
             if (points_in_thousands(item))
                 return item;
-        at = end + 1;
     }
     return {};
 }
@@ -816,7 +827,9 @@ std::vector<std::string_view> lines_of(std::string_view text)
 long data_start(const std::vector<LineFacts>& lines)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::numbers && lines[i].kind != LineKind::missing)
+        // A date or a time is no data, though it may read as numbers.
+        if ((lines[i].kind != LineKind::numbers && lines[i].kind != LineKind::missing)
+            || lines[i].dated)
             continue;
         std::size_t next = i + 1;
         while (next < lines.size()
@@ -918,8 +931,9 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         const std::size_t end = text.rfind('\n');
         text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
     }
+    const std::vector<std::string_view> texts = lines_of(text);
     std::vector<LineFacts> lines;
-    for (std::string_view line : lines_of(text))
+    for (std::string_view line : texts)
         lines.push_back(look_at_line(line));
     // Comments or words with no data after them: nothing to name.
     long start = data_start(lines);
@@ -954,9 +968,9 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         }
         if (facts.kind != LineKind::numbers && facts.kind != LineKind::missing)
             break;
-        if (seen.columns_known)
-            add_columns(seen,
-                        facts.kind == LineKind::numbers ? facts.values : std::vector<double>{});
+        // A line with a missing value is named for it, not for its columns.
+        if (seen.columns_known && facts.kind == LineKind::numbers)
+            add_columns(seen, facts.values);
         if (form_lines == 0 && facts.readable())
             continue;
         // A line of numbers that reading cannot take, or one after it.
@@ -965,7 +979,7 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
             break;
     }
     if (seen.form.comma_readings & COMMA_DECIMAL)
-        seen.form.points_example = first_points_in_thousands(text).substr(0, EXAMPLE_MAX);
+        seen.form.points_example = first_points_in_thousands(texts).substr(0, EXAMPLE_MAX);
     return seen;
 }
 

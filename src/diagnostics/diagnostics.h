@@ -131,7 +131,7 @@ struct CauseFacts {
     bool utf16_mark = false;
     // header and comments
     LineSet lines;
-    long long first_numbers_line = 0;  // 0 when the head holds no line of numbers
+    long long first_numbers_line = 0;  // where the data start; 0 when the head shows none
     std::string comment_marks;         // those seen, in the order "#%!/;"
     // header: its lines hold more than words (dates, times, numbers), from
     // the first line that is not blank to the last before the data

@@ -11,7 +11,7 @@
 namespace {
 
 // Bytes of a file read to its end looked at for the causes that read
-// silently: its first hundred lines or so.
+// silently: its first lines, 50 of numpy's or more.
 constexpr std::size_t SILENT_CAUSES_HEAD = 4096;
 
 // The facts about the pairs of records that the division handled.
@@ -337,8 +337,7 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
         crossing = crossing
                    || (j > 0 && (phase[j] < 0.0) != (phase[j - 1] < 0.0)
                        && std::fabs(phase[j]) < 90.0 && std::fabs(phase[j - 1]) < 90.0);
-        if (wrap < 0 && j > 0 && std::fabs(phase[j] - phase[j - 1]) > 180.0
-            && std::fmax(phase[j], phase[j - 1]) > 150.0
+        if (wrap < 0 && j > 0 && std::fmax(phase[j], phase[j - 1]) > 150.0
             && std::fmin(phase[j], phase[j - 1]) < -150.0
             && 4 * std::fmax(std::fabs(magnitude[j]), std::fabs(magnitude[j - 1]))
                    < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))

@@ -263,8 +263,8 @@ std::string number_form_text(const CauseFacts& cause)
         facts.push_back(std::string("values in polar form, magnitude") + (decibels ? " in dB" : "")
                         + " and phase in degrees, as LTspice exports them (" + shown + ")");
         changes.push_back(
-            std::string("write each as two numbers, its real part m*cos(p) and its imaginary part "
-                        "m*sin(p) for the magnitude m")
+            std::string("write each as two numbers, its real part m*cos(p*pi/180) and its "
+                        "imaginary part m*sin(p*pi/180) for the magnitude m")
             + (decibels ? " (10^(dB/20))" : "") + " and the phase p (" + shown + " as \""
             + cause.polar_parts
             + "\"), or export it again with the format \"Cartesian: re,im\" and replace each "
