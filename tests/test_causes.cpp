@@ -230,6 +230,7 @@ const CauseCase CASES[] = {
     {"a date in a CSV", "2024-03-12,FRF,export\n0,1,0\n0.25,1,0\n",
      CAUSE_HEADER | CAUSE_SEPARATORS},
     {"a pair of numbers is no date", "1-2 3 4\n0 1 0\n0.25 1 0\n", 0},
+    {"numbers between colons are no time", "0:1:2\n0.25:1:0\n", CAUSE_SEPARATORS},
     {"dashes of two are no rule", "-- --\n0 1 0\n0.25 1 0\n", 0},
     {"a block of comments, words and numbers", "# export\nSamples 2\n4 4\nf re im\n0 1 0\n0.25 1 0\n",
      CAUSE_HEADER},
@@ -276,6 +277,8 @@ const CauseCase CASES[] = {
     {"an empty field", "0;1;0\n0,25;;0\n0,5;1;0\n",
      CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA | CAUSE_MISSING},
     {"semicolons at both ends are no empty field", ";1;2;3;\n", CAUSE_SEPARATORS},
+    {"a missing value among four columns", "0 1 2 0.9\n0.25 --- 2 0.9\n0.5 1 2 0.9\n",
+     CAUSE_MISSING | CAUSE_COLUMNS},
     {"a mark before the numbers is no missing value", "- 1 2\n0.25 1 0\n", 0},
     {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
     {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
@@ -425,7 +428,9 @@ TEST(InputCauses, HeaderBlocksAndCommentsAfterData)
     EXPECT_TRUE(gnuplot.comments.numbers_after);
     EXPECT_EQ(causes_of("0 1 0\n# c\n0.25 1 0\n").comments.blank_line, 0);
     EXPECT_FALSE(causes_of("0 1 0\n\n# c\n").comments.numbers_after);
-    EXPECT_FALSE(causes_of("0 1 0\n\n# c\nEND\n").comments.numbers_after);
+    const CauseFacts before_end = causes_of("0 1 0\n0.25 1 0\n\n# c\nEND\n").comments;
+    EXPECT_EQ(before_end.blank_line, 3);
+    EXPECT_FALSE(before_end.numbers_after);
 
     for (const auto& [title, words] : {
              std::pair{"an analyzer's header block",

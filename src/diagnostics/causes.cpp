@@ -238,8 +238,7 @@ ItemForm number_form(std::string_view text)
         form = paired_number(text);
     const std::size_t first = text.find_first_not_of("[(");
     const std::size_t last = text.find_last_not_of("])");
-    if (!form.number && first != std::string_view::npos
-        && (first > 0 || last + 1 < text.size())) {
+    if (!form.number && first != std::string_view::npos && (first > 0 || last + 1 < text.size())) {
         const std::string_view inner = text.substr(first, last + 1 - first);
         form = single_number(std::string(inner));
         if (!form.number)
