@@ -479,6 +479,16 @@ TEST(InputCauses, MissingValuesAreNamedWithTheirLine)
 
 TEST(InputCauses, TheWordsOfEachNotation)
 {
+    // An exponent without its E past the bytes kept of an example: its
+    // rewriting shown where it is whole, and the words made either way.
+    EXPECT_EQ(words_of("1 2 " + std::string(30, '1') + ".5-119\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with Fortran's exponent without its \"E\" (\""
+                  + std::string(30, '1')
+                  + ".5-119\"); replace the sign of each such exponent by "
+                    "\"E\" and that sign (\""
+                  + std::string(30, '1') + ".5E-119\")"});
+    EXPECT_EQ(words_of("1 2 " + std::string(70, '1') + ".5-119\n").size(), 1u);
     // Every separator is named, at a line's ends too.
     EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
               "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "

@@ -25,8 +25,9 @@ namespace {
 constexpr int FORM_LINES_LOOKED_AT = 3;
 // Bytes looked at to tell UTF-16 without a byte-order mark.
 constexpr std::size_t UTF16_SAMPLE = 1024;
-// Bytes kept of a number shown as an example, and of an item that holds
-// two (numpy's complex numbers take 50).
+// Bytes kept of a number shown as an example, and of one that the message
+// rewrites: an item that holds two (numpy's complex numbers take 50), or
+// an exponent without its E, whose sign must be kept.
 constexpr std::size_t EXAMPLE_MAX = 23;
 constexpr std::size_t PAIR_EXAMPLE_MAX = 64;
 
@@ -787,7 +788,8 @@ void add_form(LinesSeen& seen, const LineFacts& facts, long long line_number)
     for (int n = 0; n < NOTATIONS; ++n) {
         if (form.examples[n].empty() && !facts.notation_examples[n].empty()) {
             form.examples[n] = facts.notation_examples[n].substr(
-                0, n == COMPLEX || n == POLAR ? PAIR_EXAMPLE_MAX : EXAMPLE_MAX);
+                0, n == COMPLEX || n == POLAR || n == EXPONENT_WITHOUT_E ? PAIR_EXAMPLE_MAX
+                                                                         : EXAMPLE_MAX);
             shown = true;
         }
     }

@@ -313,10 +313,14 @@ std::string number_form_text(const CauseFacts& cause)
     if (!examples[EXPONENT_WITHOUT_E].empty()) {
         facts.push_back("Fortran's exponent without its \"E\" (\"" + examples[EXPONENT_WITHOUT_E]
                         + "\")");
+        // The example as it is to be written, where it is whole.
         std::string written = examples[EXPONENT_WITHOUT_E];
-        written.insert(written.find_last_of("+-"), 1, 'E');
-        replacements.push_back("the sign of each such exponent by \"E\" and that sign (\"" + written
-                               + "\")");
+        const std::size_t sign = written.find_last_of("+-");
+        const bool whole = sign != std::string::npos && sign > 0 && is_digit_at(written, sign - 1);
+        if (whole)
+            written.insert(sign, 1, 'E');
+        replacements.push_back("the sign of each such exponent by \"E\" and that sign"
+                               + (whole ? " (\"" + written + "\")" : std::string()));
     }
     const bool ambiguous = readings != 0 && (readings & (readings - 1)) != 0;
     std::string text = "warning: "
