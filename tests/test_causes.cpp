@@ -241,6 +241,9 @@ const CauseCase CASES[] = {
     {"Python's csv, every field quoted",
      "\"f\",\"re\",\"im\"\r\n\"0.0\",\"1.5\",\"-0.3\"\r\n\"0.25\",\"1.25\",\"-0.5\"\r\n",
      CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_NOTATION},
+    {"thousands in quotes past the lines looked at",
+     "f,re,im\n0,1.5,-0.3\n250,1,0\n500,1,0\n750,1,0\n\"1,000.5\",1.25,-0.5\n",
+     CAUSE_HEADER | CAUSE_SEPARATORS | CAUSE_NOTATION},
     {"R's write.table", "\"f\" \"re\" \"im\"\n\"1\" 0 1.5 -0.3\n\"2\" 0.25 1.25 -0.5\n",
      CAUSE_HEADER | CAUSE_NOTATION | CAUSE_COLUMNS},
     {"numpy's savetxt of a complex array",
@@ -380,6 +383,7 @@ TEST(InputCauses, TheNotationsNamed)
         {"Fortran's complex numbers", COMPLEX, "(1.5,-0.3)", "1.5 -0.3", false},
         {"MATLAB's disp of complex numbers", COMPLEX, "1.5 -       0.3i", "1.5 -0.3", true},
         {"R's write.table", QUOTED, "\"1\"", "", false},
+        {"thousands in quotes past the lines looked at", QUOTED_COMMA, "\"1,000.5\"", "", false},
         {"numpy's print", BRACKETED, "[[", "", false},
         {"gnuplot's set table with its type column", TYPE_COLUMN, "i", "", false},
         {"Python's tuples", BRACKETED, "(0.0", "", false},
@@ -489,6 +493,14 @@ TEST(InputCauses, TheWordsOfEachNotation)
                     "\"E\" and that sign (\""
                   + std::string(30, '1') + ".5E-119\")"});
     EXPECT_EQ(words_of("1 2 " + std::string(70, '1') + ".5-119\n").size(), 1u);
+    EXPECT_EQ(words_of("0,\"1,5\",\"-0,3\"\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with decimal commas within double quotes around "
+                  "them (\"1,5\") and with commas (\",\") between them; replace each comma within "
+                  "double quotes by a point, then delete each double quote, then replace each "
+                  "comma by a blank"});
+    EXPECT_TRUE(
+        causes_of(bytes_of("thousands in quotes past the lines looked at")).form.quoted_thousands);
     // Every separator is named, at a line's ends too.
     EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
               "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "

@@ -771,6 +771,18 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
         if (readings != 0 && readings != COMMA_DECIMAL && readings != COMMA_THOUSANDS)
             return false;
         std::string fixed;
+        // "delete each comma within double quotes" or "replace each comma
+        // within double quotes by a point"
+        bool quoted = false;
+        for (const char c : text) {
+            quoted = quoted != (c == '"');
+            if (!(quoted && c == ',' && !cause.examples[QUOTED_COMMA].empty()))
+                fixed += c;
+            else if (!cause.quoted_thousands)
+                fixed += '.';
+        }
+        text = fixed;
+        fixed.clear();
         // "delete each double quote", "delete each bracket and
         // parenthesis", then the complex and polar numbers split.
         for (const char c : text)
@@ -968,6 +980,10 @@ const FixCase FIXES[] = {
     {"PowerShell's Export-Csv", "#TYPE System.Management.Automation.PSCustomObject\r\n"
      "\"Frequency\",\"Real\",\"Imag\"\r\n\"0.25\",\"1.5\",\"-0.3\"\r\n\"1000.5\",\"1.25\",\"-0.5\"\r\n",
      MEANT},
+    {"an English spreadsheet's CSV, thousands in quotes",
+     "Frequency (Hz),Real,Imaginary\r\n0.25,1.5,-0.3\r\n\"1,000.5\",1.25,-0.5\r\n", MEANT},
+    {"decimal commas in quotes between commas",
+     "\"0,25\",\"1,5\",\"-0,3\"\n\"1000,5\",\"1,25\",\"-0,5\"\n", MEANT},
     {"R's write.table", "\"f\" \"re\" \"im\"\n\"1\" 0.25 1.5 -0.3\n\"2\" 1000.5 1.25 -0.5\n", MEANT},
     {"numpy's savetxt of a complex array",
      " (2.5e-01+0e+00j)  (1.5e+00+-3e-01j)\n (1.0005e+03+0e+00j)  (1.25e+00-5e-01j)\n", MEANT},

@@ -213,44 +213,6 @@ ItemForm paired_number(std::string_view text)
     return form;
 }
 
-// The item as one number or two, written as reading takes it or in one of
-// the notations above; quotes and brackets around it are noted and looked
-// through.
-ItemForm number_form(std::string_view text)
-{
-    if (text.find_first_of(" \t") != std::string_view::npos) {
-        // MATLAB's disp writes a complex number with blanks: "18.059 - 8.8831i".
-        std::string joined;
-        for (const char c : text)
-            if (c != ' ' && c != '\t')
-                joined += c;
-        const ItemForm form = paired_number(joined);
-        return (form.notations & 1u << COMPLEX) != 0 ? form : ItemForm{};
-    }
-    // One pair of quotes, then the brackets within them, looked through
-    // once each.
-    unsigned around = 0;
-    if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
-        text = text.substr(1, text.size() - 2);
-        around = 1u << QUOTED;
-    }
-    ItemForm form = single_number(std::string(text));
-    if (!form.number)
-        form = paired_number(text);
-    const std::size_t first = text.find_first_not_of("[(");
-    const std::size_t last = text.find_last_not_of("])");
-    if (!form.number && first != std::string_view::npos && (first > 0 || last + 1 < text.size())) {
-        const std::string_view inner = text.substr(first, last + 1 - first);
-        form = single_number(std::string(inner));
-        if (!form.number)
-            form = paired_number(inner);
-        around |= 1u << BRACKETED;
-    }
-    if (form.number)
-        form.notations |= around;
-    return form;
-}
-
 // Where the item's whole part ends when it is written in groups of
 // thousands joined by `separator`: one to three leading digits after a sign
 // (none of them a leading 0), then at least one separator, each followed by
@@ -309,6 +271,52 @@ std::string as_decimal_comma(std::string_view item)
         if (c != '.')
             text += c == ',' ? '.' : c;
     return text;
+}
+
+// The item as one number or two, written as reading takes it or in one of
+// the notations above; quotes and brackets around it are noted and looked
+// through.
+ItemForm number_form(std::string_view text)
+{
+    if (text.find_first_of(" \t") != std::string_view::npos) {
+        // MATLAB's disp writes a complex number with blanks: "18.059 - 8.8831i".
+        std::string joined;
+        for (const char c : text)
+            if (c != ' ' && c != '\t')
+                joined += c;
+        const ItemForm form = paired_number(joined);
+        return (form.notations & 1u << COMPLEX) != 0 ? form : ItemForm{};
+    }
+    // One pair of quotes, then the brackets within them, looked through
+    // once each.
+    unsigned around = 0;
+    if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
+        text = text.substr(1, text.size() - 2);
+        around = 1u << QUOTED;
+    }
+    ItemForm form = single_number(std::string(text));
+    if (!form.number && around != 0 && text.find(',') != std::string_view::npos) {
+        // Quotes keep a comma within a number from the commas between
+        // them: "1,062.5" or "1,5".
+        form = single_number(grouped_in_thousands(text) ? without_commas(text)
+                             : decimal_comma_item(text) ? as_decimal_comma(text)
+                                                        : std::string());
+        form.notations |= 1u << QUOTED_COMMA;
+    }
+    if (!form.number)
+        form = paired_number(text);
+    const std::size_t first = text.find_first_not_of("[(");
+    const std::size_t last = text.find_last_not_of("])");
+    if (!form.number && first != std::string_view::npos && (first > 0 || last + 1 < text.size())) {
+        const std::string_view inner = text.substr(first, last + 1 - first);
+        form = single_number(std::string(inner));
+        if (!form.number)
+            form = paired_number(inner);
+        around |= 1u << BRACKETED;
+    }
+    if (form.number)
+        form.notations |= around;
+    return form;
 }
 
 bool comma_before_three_digits(std::string_view item)
@@ -393,9 +401,13 @@ long numbers_between_commas(std::string_view item, unsigned& notations, LineFact
 {
     long count = 0;
     for (std::size_t at = 0;; ++at) {
-        std::size_t end = item.find(',', at);
-        if (end == std::string_view::npos)
-            end = item.size();
+        std::size_t end = at;
+        while (end < item.size() && item[end] != ',') {
+            // The commas of a field in double quotes are its own.
+            if (item[end] == '"' && item.find('"', end + 1) != std::string_view::npos)
+                end = item.find('"', end + 1);
+            ++end;
+        }
         const ItemForm form = number_form(item.substr(at, end - at));
         if (!form.number)
             return 0;
@@ -431,8 +443,12 @@ std::vector<std::string_view> split_items(std::string_view line, LineFacts& fact
         separated = false;
         std::size_t end = i;
         while (end < line.size() && !is_c_space(static_cast<unsigned char>(line[end]))
-               && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr))
+               && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr)) {
+            // A field in double quotes is one, whatever it holds.
+            if (line[end] == '"' && line.find('"', end + 1) != std::string_view::npos)
+                end = line.find('"', end + 1);
             ++end;
+        }
         std::string_view item = line.substr(i, end - i);
         i = end;
         while (!item.empty() && (item.front() == ',' || item.back() == ',')) {
@@ -981,6 +997,20 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
     }
     if (seen.form.comma_readings & COMMA_DECIMAL)
         seen.form.points_example = first_points_in_thousands(texts).substr(0, EXAMPLE_MAX);
+    // A spreadsheet quotes a number only where it holds a comma, as 1,000
+    // and more do: the first such may lie past the lines looked at.
+    std::string* quoted_comma = &seen.form.examples[QUOTED_COMMA];
+    for (std::size_t i = 0; i < lines.size() && seen.form.form_line != 0 && quoted_comma->empty();
+         ++i) {
+        const std::string_view example = lines[i].notation_examples[QUOTED_COMMA];
+        *quoted_comma = example.substr(0, EXAMPLE_MAX);
+        if (!example.empty() && seen.form.examples[QUOTED].empty())
+            seen.form.examples[QUOTED] = *quoted_comma;
+    }
+    if (!quoted_comma->empty()) {
+        const std::string_view inner = std::string_view(*quoted_comma).substr(1);
+        seen.form.quoted_thousands = grouped_in_thousands(inner.substr(0, inner.find('"')));
+    }
     return seen;
 }
 

@@ -114,6 +114,7 @@ enum Notation {
     MSVC_SPECIAL,        // MSVC's "1.#INF00", "-1.#IND00"
     EXPONENT_WITHOUT_E,  // Fortran's "0.150000-119"
     QUOTED,              // a number in double quotes, as CSV writers quote fields
+    QUOTED_COMMA,        // a comma within a number in them: "1,062.5" or "1,5"
     BRACKETED,           // "[10", "(10," or "10]]": printed arrays and tuples
     COMPLEX,             // "1+2j", "(1+2j)", "1+2i" or "(1,2)": two numbers in one
     POLAR,               // LTspice's "(-6.02dB,-90)" with a degree sign: magnitude and phase
@@ -158,6 +159,7 @@ struct CauseFacts {
     std::string missing_mark;
     std::string missing_frequency;   // the line's first item, as written
     bool complex_frequency = false;  // the frequencies are complex numbers too
+    bool quoted_thousands = false;   // the commas within quotes separate thousands
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;

@@ -239,10 +239,18 @@ std::string number_form_text(const CauseFacts& cause)
     // What goes first: quotes and brackets away, and each item of two
     // numbers written as two, so that the rest is numbers between blanks.
     std::vector<std::string> facts, changes, replacements;
-    if (!examples[QUOTED].empty()) {
+    if (!examples[QUOTED_COMMA].empty()) {
+        facts.push_back(
+            (cause.quoted_thousands ? "commas as thousands separators" : "decimal commas")
+            + std::string(" within double quotes around them (") + examples[QUOTED_COMMA] + ")");
+        changes.push_back(cause.quoted_thousands
+                              ? "delete each comma within double quotes"
+                              : "replace each comma within double quotes by a point");
+    } else if (!examples[QUOTED].empty()) {
         facts.push_back("double quotes around them (" + examples[QUOTED] + ")");
-        changes.push_back("delete each double quote");
     }
+    if (!examples[QUOTED].empty())
+        changes.push_back("delete each double quote");
     if (!examples[BRACKETED].empty()) {
         facts.push_back("brackets or parentheses around them (\"" + examples[BRACKETED] + "\")");
         changes.push_back("delete each bracket and parenthesis");
