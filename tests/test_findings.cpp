@@ -435,6 +435,7 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
         std::string bytes;
         long record;  // of the first wrap, -1 for no finding
         bool decibels = false;
+        bool radians = false;
     } cases[] = {
         {"a phase that wraps", delay(25, 25), 11},
         {"a phase that wraps, in 20 records", delay(20, 25), 11},
@@ -462,6 +463,20 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
          11, true},
         {"one negative magnitude among others",
          delay(25, 25).replace(delay(25, 25).find(" 0.5 "), 5, " -0.5 "), 11, true},
+        // A phase in radians: the same, within -pi and pi.
+        {"a phase in radians",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 0.5,
+                                            std::remainder(1.7 - 0.44 * i, 2 * std::acos(-1.0))};
+                      }),
+         11, false, true},
+        {"a phase in radians short of the ends",
+         records_from(25,
+                      [](int i) {
+                          return std::tuple{10.0 * i, 0.5, i < 12 ? 2.5 : -2.5};
+                      }),
+         -1},
         {"a magnitude in dB past -400",
          records_from(
              25,
@@ -523,6 +538,7 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
             continue;
         EXPECT_EQ(found->record, c.record);
         EXPECT_EQ(found->decibels, c.decibels);
+        EXPECT_EQ(found->radians, c.radians);
         EXPECT_TRUE(found->misread);
         // Each file is judged by itself: both are named.
         EXPECT_EQ(run.kinds(), (std::vector<FindingKind>{K::magnitude_phase, K::magnitude_phase}));
@@ -540,6 +556,16 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
         "where fravlin needs real and imaginary parts; if so, write each record as its "
         "frequency, m*cos(p*pi/180) and m*sin(p*pi/180), for the magnitude m (10^(M/20) "
         "for M dB) and the phase p");
+    const auto falling = [](int i) {
+        const double phases[] = {1, 0, -1, -2, -3, 3, 2};
+        return std::tuple{10.0 * i, 0.5, phases[i % 7]};
+    };
+    EXPECT_EQ(InputPair(records_from(25, falling), lines_of(25, 10)).words(K::magnitude_phase),
+              "warning: in its 25 records the second number is never negative and the third lies "
+              "within -pi and pi, where it jumps from -3 to 3 (records 5 and 6), as a phase in "
+              "radians wraps: the file may hold magnitude and phase, where fravlin needs real and "
+              "imaginary parts; if so, write each record as its frequency, m*cos(p) and m*sin(p), "
+              "for the magnitude m and the phase p");
     const InputPair run(delay(25, 25), lines_of(25, 10));
     EXPECT_EQ(run_status(run.findings), EXIT_SUSPECT_INPUT);
     EXPECT_EQ(run.words(K::magnitude_phase),

@@ -67,7 +67,7 @@ enum class FindingKind {
     number_form,
     missing_value,    // a mark of a missing value, or an empty field, in a line of data
     columns,          // every line of numbers holds the same count, not 1 or a multiple of 3
-    magnitude_phase,  // the columns look like magnitude and phase in degrees
+    magnitude_phase,  // the columns look like magnitude and phase, in degrees or radians
     unequal_lengths,
     grid,  // why the two grids do not pair: see GridRelation
     misaligned,
@@ -186,6 +186,7 @@ struct Finding {
     double frequency[2] = {};  // pairs: the response's and the excitation's
     double values[2] = {};     // magnitude_phase: the third numbers either side of the wrap
     bool decibels = false;     // magnitude_phase: the second numbers look like dB
+    bool radians = false;      // magnitude_phase: the third numbers, like radians
     int fields = 0;            // numbers of the record that were read
     SkipSource source = SkipSource::unknown;
     GridRelation grid = GridRelation::offset;

@@ -318,9 +318,11 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 // magnitude in dB). Real and imaginary parts rarely do all that: an
 // imaginary part swings so across a resonance that the grid does not
 // resolve, but then changes its sign there alone. `input` is left -1 when
-// they do not.
-Finding magnitude_phase(const Spectrum& spectrum, int index)
+// they do not. `half_turn` is 180 for a phase in degrees, pi for one in
+// radians, and the numbers above scale with it.
+Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
 {
+    const double edge = half_turn * 150 / 180;
     constexpr long MIN_RECORDS = 20;
     Finding found = finding(FindingKind::magnitude_phase, -1, true);
     if (spectrum.count < MIN_RECORDS)
@@ -331,14 +333,15 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
     long wrap = -1;
     bool decibels = false, crossing = false;
     for (long j = 0; j < spectrum.count; ++j) {
-        if (!(std::fabs(phase[j]) <= 180.0) || std::isnan(magnitude[j]))
+        if (!(std::fabs(phase[j]) <= half_turn) || std::isnan(magnitude[j]))
             return found;
         decibels = decibels || magnitude[j] < 0.0;
-        crossing = crossing
-                   || (j > 0 && (phase[j] < 0.0) != (phase[j - 1] < 0.0)
-                       && std::fabs(phase[j]) < 90.0 && std::fabs(phase[j - 1]) < 90.0);
-        if (wrap < 0 && j > 0 && std::fmax(phase[j], phase[j - 1]) > 150.0
-            && std::fmin(phase[j], phase[j - 1]) < -150.0
+        crossing =
+            crossing
+            || (j > 0 && (phase[j] < 0.0) != (phase[j - 1] < 0.0)
+                && std::fabs(phase[j]) < half_turn / 2 && std::fabs(phase[j - 1]) < half_turn / 2);
+        if (wrap < 0 && j > 0 && std::fmax(phase[j], phase[j - 1]) > edge
+            && std::fmin(phase[j], phase[j - 1]) < -edge
             && 4 * std::fmax(std::fabs(magnitude[j]), std::fabs(magnitude[j - 1]))
                    < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))
             wrap = j - 1;
@@ -348,6 +351,7 @@ Finding magnitude_phase(const Spectrum& spectrum, int index)
             return found;
     if (wrap >= 0 && crossing) {
         found.decibels = decibels;
+        found.radians = half_turn != 180;
         found.input = index;
         found.record = wrap;
         found.total = spectrum.count;
@@ -394,7 +398,10 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
     add_reading_findings(response, 0, response_at, findings);
     add_reading_findings(excitation, 1, excitation_at, findings);
     for (int index = 0; index < 2; ++index) {
-        const Finding found = magnitude_phase((index == 0 ? response : excitation).spectrum, index);
+        const Spectrum& spectrum = (index == 0 ? response : excitation).spectrum;
+        Finding found = magnitude_phase(spectrum, index, 180);
+        if (found.input < 0)
+            found = magnitude_phase(spectrum, index, PI_VALUE);
         if (found.input >= 0)
             findings.push_back(found);
     }

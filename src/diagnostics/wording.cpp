@@ -532,15 +532,17 @@ std::string finding_text(const Finding& found, const std::string& response_name,
     case FindingKind::magnitude_phase:
         return "warning: in its " + records(found.total) + " the second number "
                + (found.decibels ? "lies within -400 and 400" : "is never negative")
-               + " and the third lies within -180 and 180, where it jumps from "
+               + " and the third lies within "
+               + (found.radians ? "-pi and pi" : "-180 and 180") + ", where it jumps from "
                + frequency_text(found.values[0]) + " to " + frequency_text(found.values[1])
                + " (records " + number(found.record + 1) + " and " + number(found.record + 2)
-               + "), as a phase in degrees wraps: the file may hold magnitude"
-               + (found.decibels ? " in dB" : "")
+               + "), as a phase in " + (found.radians ? "radians" : "degrees")
+               + " wraps: the file may hold magnitude" + (found.decibels ? " in dB" : "")
                + " and phase, where fravlin needs real and imaginary parts; if so, write each "
-                 "record as its frequency, m*cos(p*pi/180) and m*sin(p*pi/180), for the "
-                 "magnitude m"
-               + (found.decibels ? " (10^(M/20) for M dB)" : "") + " and the phase p";
+                 "record as its frequency, "
+               + (found.radians ? "m*cos(p) and m*sin(p)" : "m*cos(p*pi/180) and m*sin(p*pi/180)")
+               + ", for the magnitude m" + (found.decibels ? " (10^(M/20) for M dB)" : "")
+               + " and the phase p";
     case FindingKind::unequal_lengths:
         return "warning: " + name + " has " + records(found.total) + " and " + other_name + " "
                + number(found.record) + ": "
