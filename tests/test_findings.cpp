@@ -471,6 +471,13 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
                                             std::remainder(1.7 - 0.44 * i, 2 * std::acos(-1.0))};
                       }),
          11, false, true},
+        {"a phase that jumps from -145 to 145",
+         records_from(24,
+                      [](int i) {
+                          const double phases[] = {60, 20, -20, -60, -100, -145, 145, 100};
+                          return std::tuple{10.0 * i, 1.0, phases[i % 8]};
+                      }),
+         -1},
         {"a phase in radians short of the ends",
          records_from(25,
                       [](int i) {
