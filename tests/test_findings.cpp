@@ -573,6 +573,13 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
               "radians wraps: the file may hold magnitude and phase, where fravlin needs real and "
               "imaginary parts; if so, write each record as its frequency, m*cos(p) and m*sin(p), "
               "for the magnitude m and the phase p");
+    // A long file is judged by its first 65536 records, and said so.
+    const std::string long_delay = delay(70000, 25);
+    const InputPair long_run(long_delay, long_delay);
+    ASSERT_NE(long_run.find(K::magnitude_phase), nullptr);
+    EXPECT_EQ(long_run.find(K::magnitude_phase)->total, 65536);
+    EXPECT_EQ(long_run.words(K::magnitude_phase).substr(0, 42),
+              "warning: in its first 65536 records the se");
     const InputPair run(delay(25, 25), lines_of(25, 10));
     EXPECT_EQ(run_status(run.findings), EXIT_SUSPECT_INPUT);
     EXPECT_EQ(run.words(K::magnitude_phase),

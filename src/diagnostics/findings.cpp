@@ -319,20 +319,23 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 // imaginary part swings so across a resonance that the grid does not
 // resolve, but then changes its sign there alone. `input` is left -1 when
 // they do not. `half_turn` is 180 for a phase in degrees, pi for one in
-// radians, and the numbers above scale with it.
+// radians, and the numbers above scale with it. The first 65536 records
+// tell: a spectrum of a million records is not held up by them.
 Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
 {
     const double edge = half_turn * 150 / 180;
     constexpr long MIN_RECORDS = 20;
+    constexpr long MAX_RECORDS = 65536;
     Finding found = finding(FindingKind::magnitude_phase, -1, true);
-    if (spectrum.count < MIN_RECORDS)
+    const long count = std::min(spectrum.count, MAX_RECORDS);
+    if (count < MIN_RECORDS)
         return found;
     constexpr double MAX_DECIBELS = 400;
     const double* magnitude = spectrum.real;
     const double* phase = spectrum.imaginary;
     long wrap = -1;
     bool decibels = false, crossing = false;
-    for (long j = 0; j < spectrum.count; ++j) {
+    for (long j = 0; j < count; ++j) {
         if (!(std::fabs(phase[j]) <= half_turn) || std::isnan(magnitude[j]))
             return found;
         decibels = decibels || magnitude[j] < 0.0;
@@ -346,7 +349,7 @@ Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
                    < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))
             wrap = j - 1;
     }
-    for (long j = 0; decibels && j < spectrum.count; ++j)
+    for (long j = 0; decibels && j < count; ++j)
         if (!(std::fabs(magnitude[j]) <= MAX_DECIBELS))
             return found;
     if (wrap >= 0 && crossing) {
@@ -354,7 +357,8 @@ Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
         found.radians = half_turn != 180;
         found.input = index;
         found.record = wrap;
-        found.total = spectrum.count;
+        found.total = count;
+        found.count = spectrum.count;
         found.values[0] = phase[wrap];
         found.values[1] = phase[wrap + 1];
     }

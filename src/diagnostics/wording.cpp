@@ -530,7 +530,8 @@ std::string finding_text(const Finding& found, const std::string& response_name,
                + number(found.cause.form_line) + " and the line of frequency "
                + found.cause.missing_frequency + " in " + other_name;
     case FindingKind::magnitude_phase:
-        return "warning: in its " + records(found.total) + " the second number "
+        return std::string("warning: in its ") + (found.total < found.count ? "first " : "")
+               + records(found.total) + " the second number "
                + (found.decibels ? "lies within -400 and 400" : "is never negative")
                + " and the third lies within "
                + (found.radians ? "-pi and pi" : "-180 and 180") + ", where it jumps from "
