@@ -283,6 +283,7 @@ const CauseCase CASES[] = {
     {"a missing value among four columns", "0 1 2 0.9\n0.25 --- 2 0.9\n0.5 1 2 0.9\n",
      CAUSE_MISSING | CAUSE_COLUMNS},
     {"a mark before the numbers is no missing value", "- 1 2\n0.25 1 0\n", 0},
+    {"column titles in lines ended by CR alone", "f re im\r0 1 0\r0.25 1 0\r", CAUSE_HEADER},
     {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
     {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
     // What has no cause: the position warning says it all.

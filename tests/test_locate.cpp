@@ -80,6 +80,8 @@ const Case CASES[] = {
      7,
      std::string("\0 x", 3)},
     {"four columns", "1 2 3 4\n5 6 7 8\n9 10 11 12\nend", {1, 3}, {1, 3}, 1, 4, 4, 1, "end"},
+    // The classic Mac OS and Excel's "CSV (Macintosh)" end lines with CR.
+    {"lines ended by CR alone", "1 2 3\r4 5 6\r# c\r7 8 9\r", {1}, {2}, 1, 3, 3, 1, "# c"},
     {"record across lines", "1\n2\n3\n\n4 5\n6", {1}, {5}, 1, 1, 0, 0, ""},
     {"stop after blanks at the end of a long line",
      "1 2 3" + std::string(100, ' ') + "\tword",

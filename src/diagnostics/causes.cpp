@@ -1083,6 +1083,13 @@ std::vector<Finding> find_causes(std::string_view head, bool whole)
     }
     if (encoding.utf8_mark || encoding.utf16)
         findings.push_back(cause(FindingKind::encoding, encoding));
+    // Lines ended by CR alone, as the classic Mac OS ends them.
+    std::string lf_text;
+    if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+        lf_text = text;
+        std::replace(lf_text.begin(), lf_text.end(), '\r', '\n');
+        text = lf_text;
+    }
     add_line_findings(look_at_lines(text, whole), findings);
     return findings;
 }

@@ -17,6 +17,9 @@ struct LineTracker {
     long long chunk_offset;  // file offset of the chunk's first byte
     long long line;          // 1 + the line ends before `counted`
     long long line_start;    // file offset of the first byte of that line
+    // LF, or CR alone, as the classic Mac OS and Excel's "CSV (Macintosh)"
+    // end lines.
+    char line_end;
 };
 
 // `file` comes first: its refill callback reaches the rest from it.
@@ -32,7 +35,8 @@ void count_lines(CountedFile& in, const char* to)
 {
     LineTracker& lines = in.lines;
     for (const char* p = lines.counted;; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p)));
+        p = static_cast<const char*>(
+            std::memchr(p, lines.line_end, static_cast<std::size_t>(to - p)));
         if (p == nullptr)
             break;
         ++lines.line;
@@ -62,6 +66,16 @@ bool refill_counting_lines(ScanInput& scan)
     const bool more = read_next_chunk(in.file);
     keep_head(in);
     return more;
+}
+
+// LF, or CR where the file's first 4 KiB hold CRs and no LF.
+char line_end_of(std::FILE* file)
+{
+    char bytes[4096];
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    return std::memchr(bytes, '\n', got) == nullptr && std::memchr(bytes, '\r', got) != nullptr
+               ? '\r'
+               : '\n';
 }
 
 // The first byte from here on that is not white space, with the line ends
@@ -146,8 +160,9 @@ struct Locator {
         found.stop = place();
         ScanInput& scan = in.file.scan;
         std::string& text = found.stop.text;
+        const int line_end = in.lines.line_end;
         int c = peek_byte(scan);
-        for (; c >= 0 && c != '\n'; c = peek_byte(scan)) {
+        for (; c >= 0 && c != line_end; c = peek_byte(scan)) {
             if (text.size() == PLACE_TEXT_CAPACITY) {
                 found.stop.text_cut = true;
                 return;
@@ -218,8 +233,11 @@ Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size)
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunk_size + 1]);
     if (!chunk || std::fseek(file, 0, SEEK_SET) != 0)
         return found;
+    const char line_end = line_end_of(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        return found;
     CountedFile in{chunked_file(file, chunk.get(), chunk_size, refill_counting_lines),
-                   LineTracker{chunk.get(), 0, 1, 0}, query.head ? &found.head : nullptr};
+                   LineTracker{chunk.get(), 0, 1, 0, line_end}, query.head ? &found.head : nullptr};
     Locator locator{in, query, found};
     long i = 0;
     for (; i < query.count && !locator.all_found(i); ++i)
