@@ -259,6 +259,10 @@ TEST(Findings, AFooterAfterEveryRecordIsNoMisread)
         {"words and signs", records + "end - . + of data\n", K::footer},
         {"numbers after a comment", records + "# second sweep\n0.75 4 0\n", K::reading_stopped},
         {"a number on the stop's line", records + "x 5\n", K::reading_stopped},
+        {"a summary line", records + "\nAverage:\t0.5\t-0.25\n", K::footer},
+        {"a summary line without a colon", records + "RMS 0.5 0.25\r\n", K::footer},
+        {"numbers after a summary line", records + "Sum 1 2\n0.75 1 0\n", K::reading_stopped},
+        {"a word joined to a number", records + "x1 5\n", K::reading_stopped},
         {"a number after a separator", records + "x,5\n", K::reading_stopped},
         {"a last record cut short before words", lines_of(2) + "0.5 3\nEND\n", K::reading_stopped},
         {"words after the last record on its line", lines_of(2) + "0.5 3 4i\n", K::reading_stopped},
@@ -274,6 +278,10 @@ TEST(Findings, AFooterAfterEveryRecordIsNoMisread)
               "warning: reading stopped after 3 records at line 4, column 1, at \"END\", which is "
               "not a number; nothing after it reads as a number, so every record before it was "
               "read");
+    EXPECT_EQ(InputPair(records + "RMS 0.5 0.25\n", records).words(K::footer),
+              "warning: reading stopped after 3 records at line 4, column 1, at \"RMS 0.5 0.25\", "
+              "which is not a number; it is a summary line, and nothing after it reads as a "
+              "number, so every record before it was read");
 }
 
 // Grids that do not pair explain themselves where a plain relation tells,

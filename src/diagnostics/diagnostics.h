@@ -187,6 +187,7 @@ struct Finding {
     double values[2] = {};     // magnitude_phase: the third numbers either side of the wrap
     bool decibels = false;     // magnitude_phase: the second numbers look like dB
     bool radians = false;      // magnitude_phase: the third numbers, like radians
+    bool summary = false;      // footer: its line holds numbers after a word, as a summary
     int fields = 0;            // numbers of the record that were read
     SkipSource source = SkipSource::unknown;
     GridRelation grid = GridRelation::offset;

@@ -48,10 +48,11 @@ struct Located {
     long long zero_line = 0;
     Place skip;
     Place stop;
-    bool numbers_after_stop = false;   // an item from the stop on begins a number
-    long long first_numbers_line = 0;  // the first line holding a number, 0 when none
-    long long last_numbers_line = 0;   // that of the last number read
-    long first_numbers_count = 0;      // numbers read from it
+    bool numbers_after_stop = false;    // an item past the stop's line begins a number
+    bool numbers_in_stop_line = false;  // one from the stop to its line's end does
+    long long first_numbers_line = 0;   // the first line holding a number, 0 when none
+    long long last_numbers_line = 0;    // that of the last number read
+    long first_numbers_count = 0;       // numbers read from it
     bool numbers_after_first_line = false;
     std::string head;
     bool head_whole = false;  // the file ended within the head

@@ -88,6 +88,19 @@ SkipSource skip_source(std::string_view text)
     return SkipSource::unknown;
 }
 
+// Whether the text begins with a word of two letters or more, and a colon
+// after it or not: "Average:", "RMS".
+bool begins_with_a_word(std::string_view text)
+{
+    std::size_t letters = 0;
+    while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters])))
+        ++letters;
+    if (letters < text.size() && text[letters] == ':')
+        ++letters;
+    return letters >= 2
+           && (letters == text.size() || std::isspace(static_cast<unsigned char>(text[letters])));
+}
+
 // A cause of numbers read as numbers, but not the numbers meant: it shows
 // even in a file read to its end. A header block read whole is a date or
 // a time read as numbers.
@@ -145,9 +158,13 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const ReadOutcome& outcome = input.outcome;
     const bool stopped = outcome.stopped_at_text;
     // Lines after every record (END, # end of data, Ctrl-Z, NUL padding)
-    // leave nothing unread that reads as a number; the last record is whole.
+    // leave nothing unread that reads as a number, but for the numbers of a
+    // summary line that begins with a word ("Average: 0.5 0.2"); the last
+    // record is whole.
+    const bool summary = at.numbers_in_stop_line && begins_with_a_word(at.stop.text);
     const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
-                        && at.stop.line > at.last_numbers_line && !at.numbers_after_stop;
+                        && at.stop.line > at.last_numbers_line && !at.numbers_after_stop
+                        && (!at.numbers_in_stop_line || summary);
     std::vector<Finding> causes;
     if (at.known) {
         // A file read to its end has no cause but those that read silently,
@@ -214,6 +231,7 @@ void add_reading_findings(const Input& input, int index, const Located& at,
                                             : FindingKind::reading_stopped,
                                  index, at.stop);
         found.misread = !footer;
+        found.summary = footer && summary;
         found.count = count;
         findings.push_back(found);
     }

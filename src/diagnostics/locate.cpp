@@ -175,20 +175,22 @@ struct Locator {
     }
 
     // Whether an item from the stop on begins a number, as "%lf" reads
-    // one: first in the stop's text, then in the rest of the file. Items
-    // end at white space and at separators (",;|:").
-    bool numbers_after_stop()
+    // one: first in the stop's text (`in_line`), then in the rest of the
+    // file. Items end at white space and at separators (",;|:").
+    bool numbers_after_stop(bool& in_line)
     {
         const std::string& text = found.stop.text;
-        for (std::size_t at = 0; at < text.size();) {
+        in_line = false;
+        for (std::size_t at = 0; at < text.size() && !in_line;) {
             std::size_t end = at;
             while (end < text.size() && !ends_item(static_cast<unsigned char>(text[end])))
                 ++end;
             double value;
-            if (end > at && number_length(text.substr(at, end - at), value) > 0)
-                return true;
+            in_line = end > at && number_length(text.substr(at, end - at), value) > 0;
             at = end + 1;
         }
+        // From the end of the text kept: the rest of a line cut counts as
+        // after it.
         ScanInput& scan = in.file.scan;
         for (int c; (c = skip_to_item(in)) >= 0;) {
             double value;
@@ -244,7 +246,7 @@ Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size)
         locator.record(i);
     if (query.stop && i == query.count) {
         locator.stop();
-        found.numbers_after_stop = locator.numbers_after_stop();
+        found.numbers_after_stop = locator.numbers_after_stop(found.numbers_in_stop_line);
     }
     if (query.head) {
         while (found.head.size() < HEAD_CAPACITY && read_next_chunk(in.file))

@@ -505,7 +505,9 @@ std::string finding_text(const Finding& found, const std::string& response_name,
                + "; the rest of the file was not read";
     case FindingKind::footer:
         return "warning: reading stopped after " + records(found.count) + stop_place(found)
-               + "; nothing after it reads as a number, so every record before it was read";
+               + (found.summary ? "; it is a summary line, and nothing after it reads as a number"
+                                : "; nothing after it reads as a number")
+               + ", so every record before it was read";
     case FindingKind::no_records:
         return "warning: no records: reading stopped" + stop_place(found);
     case FindingKind::no_numbers:
