@@ -643,6 +643,34 @@ TEST(Findings, UnequalLengthsWhenBothAreReadWholeAndDivided)
               "0.75) was not divided");
 }
 
+// A nan in a record divided is named under its file, with the count; an
+// infinity is none, whatever its sign.
+TEST(Findings, NansInTheRecordsDivided)
+{
+    const InputPair run("0 1 0\n0.25 nan 0\n0.5 inf -inf\n0.75 1 -NaN\n",
+                        "0 1 1\n0.25 1 1\nnan 1 1\n0.75 1 1\n");
+    std::vector<const Finding*> nans;
+    for (const Finding& found : run.findings)
+        if (found.kind == K::not_a_number)
+            nans.push_back(&found);
+    ASSERT_EQ(nans.size(), 2u);
+    EXPECT_EQ(nans[0]->input, 0);
+    EXPECT_EQ(nans[0]->count, 2);
+    EXPECT_EQ(nans[0]->record, 1);
+    EXPECT_EQ(nans[0]->line, 2);
+    EXPECT_EQ(nans[1]->input, 1);
+    EXPECT_EQ(nans[1]->count, 1);
+    EXPECT_EQ(nans[1]->line, 3);
+    EXPECT_EQ(run_status(run.findings), EXIT_COMPLETE);
+    EXPECT_EQ(finding_text(*nans[0], "r.txt", "e.txt"),
+              "warning: r.txt holds nan at 2 records, the first at record 2 (frequency 0.25, line "
+              "2); the result lines there hold nan");
+    EXPECT_EQ(finding_text(*nans[1], "r.txt", "e.txt"),
+              "warning: e.txt holds nan at 1 record, the first at record 3 (line 3); the result "
+              "lines there hold nan");
+    EXPECT_EQ(InputPair(lines_of(3), lines_of(3)).find(K::not_a_number), nullptr);
+}
+
 TEST(Findings, TheExitStatusOfARunCarriedOut)
 {
     const struct {

@@ -32,7 +32,8 @@
 //     1000 times the other's, opposite order;
 //   - pairs of frequencies half a step or more apart;
 //   - the record of a sync error;
-//   - zero excitations.
+//   - zero excitations;
+//   - records of either input that hold a nan.
 // A clean run has no findings. Nothing here writes: finding_text gives the
 // words, which the caller shows as "fravlin: NAME: TEXT" under the name of
 // the input the finding is filed under.
@@ -73,6 +74,7 @@ enum class FindingKind {
     misaligned,
     sync_error,
     zero_excitation,
+    not_a_number,  // records divided that hold a nan, whose result lines hold nan
 };
 
 // Lines counted from 1; count 0 when there are none.

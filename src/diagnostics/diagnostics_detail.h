@@ -25,6 +25,7 @@ struct LineQuery {
     long sync_record = -1;
     long misaligned_record = -1;
     long zero_record = -1;
+    long nan_record = -1;
     long skip_record = -1;  // the record whose field `skip_field` was skipped
     int skip_field = 0;     // 1 the real part, 2 the imaginary part
     bool head = false;      // keep the file's first HEAD_CAPACITY bytes
@@ -46,6 +47,7 @@ struct Located {
     long long sync_line = 0;
     long long misaligned_line = 0;
     long long zero_line = 0;
+    long long nan_line = 0;
     Place skip;
     Place stop;
     bool numbers_after_stop = false;    // an item past the stop's line begins a number

@@ -22,6 +22,8 @@ struct PairCheck {
     long first_misaligned = -1;
     long zero_excitations = 0;
     long first_zero = -1;
+    long nans[2] = {};  // records of each input that hold a nan
+    long first_nan[2] = {-1, -1};
 };
 
 // Two frequencies that pass the sync test yet lie half a step or more
@@ -51,6 +53,16 @@ PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long
         if (excitation.real[j] == 0.0 && excitation.imaginary[j] == 0.0
             && check.zero_excitations++ == 0)
             check.first_zero = j;
+        // One sum for the common case: it is a nan where a part is, or where
+        // infinities of both signs meet.
+        for (int k = 0; k < 2; ++k) {
+            const Spectrum& s = k == 0 ? response : excitation;
+            if (std::isnan(s.frequency[j] + s.real[j] + s.imaginary[j])
+                && (std::isnan(s.frequency[j]) || std::isnan(s.real[j])
+                    || std::isnan(s.imaginary[j]))
+                && check.nans[k]++ == 0)
+                check.first_nan[k] = j;
+        }
     }
     return check;
 }
@@ -129,6 +141,7 @@ Located locate_input(const Input& input, const PairCheck& check, bool excitation
     query.misaligned_record = check.first_misaligned;
     if (excitation)
         query.zero_record = check.first_zero;
+    query.nan_record = check.first_nan[excitation ? 1 : 0];
     return locate(input.stream.get(), query, DEFAULT_CHUNK_SIZE);
 }
 
@@ -482,6 +495,16 @@ std::vector<Finding> diagnose_run(const Input& response, const Input& excitation
         Finding found = pair_finding(FindingKind::zero_excitation, response, excitation,
                                      check.first_zero, 0, excitation_at.zero_line);
         found.count = check.zero_excitations;
+        findings.push_back(found);
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (check.nans[k] == 0)
+            continue;
+        Finding found = finding(FindingKind::not_a_number, k, false);
+        found.record = check.first_nan[k];
+        found.count = check.nans[k];
+        found.line = (k == 0 ? response_at : excitation_at).nan_line;
+        found.frequency[0] = inputs[k]->spectrum.frequency[found.record];
         findings.push_back(found);
     }
     return findings;

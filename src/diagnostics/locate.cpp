@@ -127,7 +127,7 @@ struct Locator {
         if (query.stop || !found.numbers_after_first_line)
             return false;
         for (long record : {query.partial_record, query.sync_record, query.misaligned_record,
-                            query.zero_record, query.skip_record})
+                            query.zero_record, query.nan_record, query.skip_record})
             if (record >= records_read)
                 return false;
         return true;
@@ -139,7 +139,8 @@ struct Locator {
         for (auto [asked, line] : {std::pair{query.partial_record, &found.partial_line},
                                    {query.sync_record, &found.sync_line},
                                    {query.misaligned_record, &found.misaligned_line},
-                                   {query.zero_record, &found.zero_line}})
+                                   {query.zero_record, &found.zero_line},
+                                   {query.nan_record, &found.nan_line}})
             if (asked == i)
                 *line = first.line;
         if (field(first) != Scan::converted)

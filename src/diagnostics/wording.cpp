@@ -1,5 +1,6 @@
 // The words of every finding: what was found, where, and what to change.
 #include <charconv>
+#include <cmath>
 
 #include "diagnostics/diagnostics_detail.h"
 #include "text/escape.h"
@@ -571,6 +572,17 @@ std::string finding_text(const Finding& found, const std::string& response_name,
                + place(found.line, excitation_name) + ", more than 1 apart; the result files hold "
                + (found.record == 0 ? std::string("no records")
                                     : "only the " + records(found.record) + " before it");
+    case FindingKind::not_a_number: {
+        std::vector<std::string> where;
+        if (!std::isnan(found.frequency[0]))
+            where.push_back("frequency " + frequency_text(found.frequency[0]));
+        if (found.line != 0)
+            where.push_back("line " + number(found.line));
+        return "warning: " + name + " holds nan at " + records(found.count)
+               + ", the first at record " + number(found.record + 1)
+               + (where.empty() ? std::string() : " (" + listed(where, ", ") + ")")
+               + "; the result lines there hold nan";
+    }
     case FindingKind::zero_excitation:
         return "warning: the excitation is 0 at " + records(found.count) + ", the first at record "
                + number(found.record + 1) + " (frequency " + frequency_text(found.frequency[1])
