@@ -55,11 +55,12 @@ PairCheck check_pairs(const Spectrum& response, const Spectrum& excitation, long
             check.first_zero = j;
         // One sum for the common case: it is a nan where a part is, or where
         // infinities of both signs meet.
+        if (!std::isnan(response.frequency[j] + response.real[j] + response.imaginary[j]
+                        + excitation.frequency[j] + excitation.real[j] + excitation.imaginary[j]))
+            continue;
         for (int k = 0; k < 2; ++k) {
             const Spectrum& s = k == 0 ? response : excitation;
-            if (std::isnan(s.frequency[j] + s.real[j] + s.imaginary[j])
-                && (std::isnan(s.frequency[j]) || std::isnan(s.real[j])
-                    || std::isnan(s.imaginary[j]))
+            if ((std::isnan(s.frequency[j]) || std::isnan(s.real[j]) || std::isnan(s.imaginary[j]))
                 && check.nans[k]++ == 0)
                 check.first_nan[k] = j;
         }
