@@ -1150,6 +1150,11 @@ TEST(Fixes, CommasThatReadSeveralWaysGetEveryReadingAndNoOneFix)
         std::vector<LineSet> deleted;
         EXPECT_FALSE(apply_fix(*form, text, deleted));
     }
+    // Commas that may stand within numbers are replaced only between them.
+    EXPECT_NE(InputPair("1,000, 1,250, -2,500\n", "")
+                  .words(K::number_form)
+                  .find("each comma between numbers by a blank; it also holds"),
+              std::string::npos);
     EXPECT_EQ(InputPair("1,000\n", "").words(K::number_form),
               "warning: line 1 holds numbers with commas that can be read three ways: \"1,000\" is "
               "1000 if its comma is a thousands separator, 1.000 if its comma is a decimal comma, "

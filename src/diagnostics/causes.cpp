@@ -284,7 +284,8 @@ ItemForm number_form(std::string_view text)
         for (const char c : text)
             if (c != ' ' && c != '\t')
                 joined += c;
-        const ItemForm form = paired_number(joined);
+        // Through the brackets of numpy's print too: "[[10.  +0.j".
+        const ItemForm form = number_form(joined);
         return (form.notations & 1u << COMPLEX) != 0 ? form : ItemForm{};
     }
     // One pair of quotes, then the brackets within them, looked through
@@ -608,7 +609,7 @@ LineFacts look_at_line(std::string_view line)
         return facts;
     }
     // gnuplot's "set table" ends each point with its type: i, o or u.
-    if (items.size() >= 3 && items.back().size() == 1
+    if (items.size() >= 3 && items.back().size() == 1 && items.back()[0] != 0
         && std::strchr("iou", items.back()[0]) != nullptr) {
         facts.notation_examples[TYPE_COLUMN] = items.back();
         items.pop_back();

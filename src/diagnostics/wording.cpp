@@ -302,9 +302,8 @@ std::string number_form_text(const CauseFacts& cause)
         facts.push_back(listed(shown) + " between them");
         // Every one of them, at a line's ends too ("| 10 | 0.5 |", "10,0.5,"),
         // unless commas are also decimal commas or thousands separators.
-        const bool commas_within =
-            cause.separators.find(',') != std::string::npos
-            && (sure(readings, COMMA_DECIMAL) || sure(readings, COMMA_THOUSANDS));
+        const bool commas_within = cause.separators.find(',') != std::string::npos && readings != 0
+                                   && readings != COMMA_BETWEEN;
         replacements.push_back("each " + listed(names) + (commas_within ? " between numbers" : "")
                                + " by a blank");
     }
