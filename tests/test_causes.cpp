@@ -504,8 +504,16 @@ TEST(InputCauses, TheWordsOfEachNotation)
                   "them (\"1,5\") and with commas (\",\") between them; replace each comma within "
                   "double quotes by a point, then delete each double quote, then replace each "
                   "comma by a blank"});
-    EXPECT_TRUE(
-        causes_of(bytes_of("thousands in quotes past the lines looked at")).form.quoted_thousands);
+    EXPECT_EQ(
+        causes_of(bytes_of("thousands in quotes past the lines looked at")).form.quoted_readings,
+        COMMA_THOUSANDS);
+    // All the quoted numbers tell: one not in groups of three makes decimal
+    // commas of them all; groups alone read both ways.
+    EXPECT_EQ(
+        causes_of("\"1,125\",\"0,5\",\"-0,25\"\n\"2,25\",\"0,75\",\"-0,5\"\n").form.quoted_readings,
+        COMMA_DECIMAL);
+    EXPECT_EQ(causes_of("\"1,125\",0.5,-0.25\n\"2,250\",0.75,-0.5\n").form.quoted_readings,
+              COMMA_DECIMAL | COMMA_THOUSANDS);
     // Every separator is named, at a line's ends too.
     EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
               "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "

@@ -848,13 +848,15 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
             return false;
         std::string fixed;
         // "delete each comma within double quotes" or "replace each comma
-        // within double quotes by a point"
+        // within double quotes by a point"; none where they read both ways.
+        if (cause.quoted_readings == (COMMA_DECIMAL | COMMA_THOUSANDS))
+            return false;
         bool quoted = false;
         for (const char c : text) {
             quoted = quoted != (c == '"');
-            if (!(quoted && c == ',' && !cause.examples[QUOTED_COMMA].empty()))
+            if (!(quoted && c == ',' && cause.quoted_readings != 0))
                 fixed += c;
-            else if (!cause.quoted_thousands)
+            else if (cause.quoted_readings == COMMA_DECIMAL)
                 fixed += '.';
         }
         text = fixed;
@@ -1058,6 +1060,8 @@ const FixCase FIXES[] = {
      MEANT},
     {"an English spreadsheet's CSV, thousands in quotes",
      "Frequency (Hz),Real,Imaginary\r\n0.25,1.5,-0.3\r\n\"1,000.5\",1.25,-0.5\r\n", MEANT},
+    {"LibreOffice's quoted decimal commas, some like thousands",
+     "\"0,25\",\"1,5\",\"-0,3\"\n\"1000,5\",\"1,250\",\"-0,5\"\n", MEANT},
     {"decimal commas in quotes between commas",
      "\"0,25\",\"1,5\",\"-0,3\"\n\"1000,5\",\"1,25\",\"-0,5\"\n", MEANT},
     {"R's write.table", "\"f\" \"re\" \"im\"\n\"1\" 0.25 1.5 -0.3\n\"2\" 1000.5 1.25 -0.5\n", MEANT},

@@ -341,6 +341,10 @@ struct LineFacts {
     std::string_view notation_examples[NOTATIONS];  // the first of each, "" for none
     std::string complex_parts;                      // those of the first complex example
     bool complex_frequency = false;                 // the first item is complex too
+    // Items in double quotes with a comma: one not in groups of thousands,
+    // or one in groups and with a point.
+    bool quoted_decimal = false;
+    bool quoted_point = false;
     std::string polar_parts;
     long items = 0;  // the count of numbers when its inner commas are thousands separators
     // The numbers of a line of numbers whose commas read one way, in order;
@@ -377,6 +381,12 @@ std::string parts_text(const ItemForm& form)
 // write every column of a complex array as complex numbers.
 void note_item(LineFacts& facts, std::string_view item, const ItemForm& form)
 {
+    if ((form.notations & 1u << QUOTED_COMMA) != 0 && item.size() > 2) {
+        const std::string_view inner = item.substr(1, item.size() - 2);
+        const bool grouped = grouped_in_thousands(inner);
+        facts.quoted_decimal = facts.quoted_decimal || !grouped;
+        facts.quoted_point = facts.quoted_point || (grouped && inner.find('.') != inner.npos);
+    }
     const bool frequency = facts.values.empty() && form.values == 2 && form.imaginary == 0.0
                            && (form.notations & 1u << COMPLEX) != 0;
     facts.complex_frequency = facts.complex_frequency || frequency;
@@ -1008,10 +1018,20 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         if (!example.empty() && seen.form.examples[QUOTED].empty())
             seen.form.examples[QUOTED] = *quoted_comma;
     }
-    if (!quoted_comma->empty()) {
-        const std::string_view inner = std::string_view(*quoted_comma).substr(1);
-        seen.form.quoted_thousands = grouped_in_thousands(inner.substr(0, inner.find('"')));
+    // How their commas read, judged by all of them: one that is no group
+    // of thousands ("0,5") makes them decimal commas; groups of thousands
+    // with a point ("1,000.5") make them thousands separators; groups alone
+    // ("1,125") read both ways.
+    bool decimal = false, point = false;
+    for (const LineFacts& facts : lines) {
+        decimal = decimal || facts.quoted_decimal;
+        point = point || facts.quoted_point;
     }
+    seen.form.quoted_readings = decimal ? COMMA_DECIMAL
+                                : point ? COMMA_THOUSANDS
+                                        : COMMA_DECIMAL | COMMA_THOUSANDS;
+    if (quoted_comma->empty())
+        seen.form.quoted_readings = 0;
     return seen;
 }
 

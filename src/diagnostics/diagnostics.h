@@ -161,7 +161,7 @@ struct CauseFacts {
     std::string missing_mark;
     std::string missing_frequency;   // the line's first item, as written
     bool complex_frequency = false;  // the frequencies are complex numbers too
-    bool quoted_thousands = false;   // the commas within quotes separate thousands
+    unsigned quoted_readings = 0;    // COMMA_ bits: how the commas within quotes read
     // With decimal commas: the first number written with points between
     // groups of thousands ("1.000,5"), "" when there is none.
     std::string points_example;

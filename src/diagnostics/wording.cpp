@@ -240,13 +240,21 @@ std::string number_form_text(const CauseFacts& cause)
     // What goes first: quotes and brackets away, and each item of two
     // numbers written as two, so that the rest is numbers between blanks.
     std::vector<std::string> facts, changes, replacements;
-    if (!examples[QUOTED_COMMA].empty()) {
+    const unsigned quoted = cause.quoted_readings;
+    if (quoted == COMMA_DECIMAL || quoted == COMMA_THOUSANDS) {
         facts.push_back(
-            (cause.quoted_thousands ? "commas as thousands separators" : "decimal commas")
+            (quoted == COMMA_THOUSANDS ? "commas as thousands separators" : "decimal commas")
             + std::string(" within double quotes around them (") + examples[QUOTED_COMMA] + ")");
-        changes.push_back(cause.quoted_thousands
+        changes.push_back(quoted == COMMA_THOUSANDS
                               ? "delete each comma within double quotes"
                               : "replace each comma within double quotes by a point");
+    } else if (quoted != 0) {
+        facts.push_back("commas within double quotes around them that read two ways ("
+                        + examples[QUOTED_COMMA] + " is a number in thousands, or one with a "
+                                                   "decimal comma)");
+        changes.push_back(
+            "delete each comma within double quotes if they separate thousands, or replace "
+            "each by a point if they are decimal commas");
     } else if (!examples[QUOTED].empty()) {
         facts.push_back("double quotes around them (" + examples[QUOTED] + ")");
     }
