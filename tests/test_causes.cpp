@@ -280,6 +280,10 @@ const CauseCase CASES[] = {
     {"dashes in a record", "0\t1\t0\n0.25\t---\t0\n0.5\t1\t0\n", CAUSE_MISSING},
     {"Excel's #N/A in a record", "0;1;0\n0.25;#N/A;0\n", CAUSE_SEPARATORS | CAUSE_MISSING},
     {"Python's None in the first record", "0 None 0\n0.25 1 0\n", CAUSE_MISSING},
+    {"an empty field between commas", "10,0.5,-0.2\n20,,-0.4\n30,0.5,-0.1\n",
+     CAUSE_SEPARATORS | CAUSE_MISSING},
+    {"Excel's #N/A between commas", "10,0.5,-0.2\n20,#N/A,-0.4\n",
+     CAUSE_SEPARATORS | CAUSE_MISSING},
     {"an empty field", "0;1;0\n0,25;;0\n0,5;1;0\n",
      CAUSE_SEPARATORS | CAUSE_DECIMAL_COMMA | CAUSE_MISSING},
     {"semicolons at both ends are no empty field", ";1;2;3;\n", CAUSE_SEPARATORS},
@@ -473,6 +477,14 @@ TEST(InputCauses, MissingValuesAreNamedWithTheirLine)
     EXPECT_EQ(dashes.form_line, 2);
     EXPECT_EQ(dashes.missing_mark, "---");
     EXPECT_EQ(dashes.missing_frequency, "0.25");
+    EXPECT_EQ(causes_of(bytes_of("an empty field between commas")).missing.missing_frequency, "20");
+    const CauseFacts two =
+        causes_of("10,0.5,-0.2\n20,,-0.4\n30,0.5,-0.1\n40,0.5,-0.1\n50,---,1\n").missing;
+    EXPECT_EQ(two.lines.count, 2);
+    EXPECT_EQ(words_of("10,0.5,-0.2\n20,,-0.4\n30,0.5,-0.1\n40,0.5,-0.1\n50,---,1\n")[1],
+              "warning: 2 lines of data, the first line 2 (frequency 20), hold marks of missing "
+              "values or errors, or empty fields, in place of numbers: write a number in each "
+              "place, or delete each of those lines and the line of the same frequency in e.txt");
     const CauseFacts empty = causes_of(bytes_of("an empty field")).missing;
     EXPECT_EQ(empty.form_line, 2);
     EXPECT_EQ(empty.missing_mark, "");

@@ -834,6 +834,8 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
         return true;
     case K::missing_value:
         // "delete line N": the record meant is not there.
+        if (cause.lines.count > 1)
+            return false;
         deleted.push_back({cause.form_line, cause.form_line, 1});
         return true;
     case K::header:
@@ -1083,6 +1085,7 @@ const FixCase FIXES[] = {
     {"gnuplot's set table with its type column", "\n# Curve 0 of 1, 2 points\n"
      "# x y ylow type\n0.25  1.5  -0.3  i\n1000.5  1.25  -0.5  i\n", MEANT},
     {"dashes in a record", "0.25 1.5 -0.3\n0.5 --- 1\n1000.5 1.25 -0.5\n", MEANT},
+    {"an empty field between commas", "0.25,1.5,-0.3\n0.5,,1\n1000.5,1.25,-0.5\n", MEANT},
     {"an empty field with decimal commas", "0,25;1,5;-0,3\n0,5;;1\n1000,5;1,25;-0,5\n", MEANT},
     {"gnuplot's data sets", "# Curve 0 of 2\n0.25 1.5 -0.3\n\n\n# Curve 1 of 2\n# x y z\n"
      "1000.5 1.25 -0.5\n", MEANT},

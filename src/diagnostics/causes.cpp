@@ -405,6 +405,25 @@ void note_item(LineFacts& facts, std::string_view item, const ItemForm& form)
     }
 }
 
+// Marks of a missing value or of an error in place of a number: runs of
+// "-" or ".", "?", "*", "NA", "N/A", "None", "null", and Excel's "#N/A",
+// "#DIV/0!", "#VALUE!".
+bool is_missing_mark(std::string_view item)
+{
+    if (item.find_first_not_of('-') == std::string_view::npos
+        || item.find_first_not_of('.') == std::string_view::npos || item == "?" || item == "*"
+        || item == "#N/A" || item == "#NAME?"
+        || (item.size() > 2 && item[0] == '#' && item.back() == '!'))
+        return true;
+    std::string lower;
+    for (const char c : item)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* mark : {"na", "n/a", "none", "null", "nil", "missing"})
+        if (lower == mark)
+            return true;
+    return false;
+}
+
 // The pieces between its commas are numbers, and how many; each is noted
 // in `facts` when they are given, and the notations of those written
 // otherwise are added to `notations`.
@@ -419,9 +438,23 @@ long numbers_between_commas(std::string_view item, unsigned& notations, LineFact
                 end = item.find('"', end + 1);
             ++end;
         }
-        const ItemForm form = number_form(item.substr(at, end - at));
-        if (!form.number)
+        const std::string_view piece = item.substr(at, end - at);
+        const ItemForm form = number_form(piece);
+        if (!form.number && (piece.empty() || is_missing_mark(piece))) {
+            // An empty field or a mark in place of a number: "20,,-0.4".
+            if (facts != nullptr && facts->missing_mark.empty() && !facts->empty_field) {
+                facts->missing_mark = piece;
+                facts->empty_field = piece.empty();
+            }
+        } else if (!form.number) {
             return 0;
+        }
+        if (!form.number) {
+            if (end == item.size())
+                return count;
+            at = end;
+            continue;
+        }
         notations |= form.notations;
         if (facts != nullptr)
             note_item(*facts, item.substr(at, end - at), form);
@@ -527,25 +560,6 @@ bool is_number_under(std::string_view item, unsigned readings, LineFacts& facts)
     if (form.number && !added)
         note_item(facts, item, form);
     return form.number;
-}
-
-// Marks of a missing value or of an error in place of a number: runs of
-// "-" or ".", "?", "*", "NA", "N/A", "None", "null", and Excel's "#N/A",
-// "#DIV/0!", "#VALUE!".
-bool is_missing_mark(std::string_view item)
-{
-    if (item.find_first_not_of('-') == std::string_view::npos
-        || item.find_first_not_of('.') == std::string_view::npos || item == "?" || item == "*"
-        || item == "#N/A" || item == "#NAME?"
-        || (item.size() > 2 && item[0] == '#' && item.back() == '!'))
-        return true;
-    std::string lower;
-    for (const char c : item)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* mark : {"na", "n/a", "none", "null", "nil", "missing"})
-        if (lower == mark)
-            return true;
-    return false;
 }
 
 // Whether the line's first word is a date or a time: "2024-03-12",
@@ -690,7 +704,8 @@ LineFacts look_at_line(std::string_view line)
         facts.comma_readings = 0;
         add_to_set(facts.separators, SEPARATORS, ',');
     }
-    if (numbers > 0 && words == 0 && others == 0 && (missing > 0 || facts.empty_field))
+    if (numbers > 0 && words == 0 && others == 0
+        && (missing > 0 || facts.empty_field || !facts.missing_mark.empty()))
         facts.kind = LineKind::missing;
     else if (numbers > 0 && words == 0 && others == 0)
         facts.kind = LineKind::numbers;
@@ -992,8 +1007,14 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
         if (facts.kind == LineKind::missing && seen.missing.form_line == 0) {
             seen.missing.form_line = line_number;
             seen.missing.missing_mark = facts.missing_mark.substr(0, EXAMPLE_MAX);
-            seen.missing.missing_frequency = facts.first_item.substr(0, EXAMPLE_MAX);
+            // The frequency, the first number of the line: "20" of "20,,-0.4"
+            // where commas stand between numbers.
+            const bool commas = facts.separators.find(',') != std::string::npos;
+            seen.missing.missing_frequency = facts.first_item.substr(
+                0, std::min(commas ? facts.first_item.find(',') : std::string_view::npos,
+                            EXAMPLE_MAX));
         }
+
         if (facts.kind != LineKind::numbers && facts.kind != LineKind::missing)
             break;
         // A line with a missing value is named for it, not for its columns.
@@ -1008,6 +1029,10 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
     }
     if (seen.form.comma_readings & COMMA_DECIMAL)
         seen.form.points_example = first_points_in_thousands(texts).substr(0, EXAMPLE_MAX);
+    // Every line of data with a missing value in the head is to be mended.
+    for (auto i = static_cast<std::size_t>(start); i < lines.size(); ++i)
+        if (lines[i].kind == LineKind::missing && seen.missing.form_line != 0)
+            add_line(seen.missing.lines, static_cast<long long>(i) + 1);
     // A spreadsheet quotes a number only where it holds a comma, as 1,000
     // and more do: the first such may lie past the lines looked at.
     std::string* quoted_comma = &seen.form.examples[QUOTED_COMMA];

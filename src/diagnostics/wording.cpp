@@ -531,6 +531,14 @@ std::string finding_text(const Finding& found, const std::string& response_name,
     case FindingKind::columns:
         return columns_text(found.cause);
     case FindingKind::missing_value:
+        if (found.cause.lines.count > 1)
+            return "warning: " + number(found.cause.lines.count)
+                   + " lines of data, the first line " + number(found.cause.form_line)
+                   + " (frequency " + found.cause.missing_frequency
+                   + "), hold marks of missing values or errors, or empty fields, in place of "
+                     "numbers: write a number in each place, or delete each of those lines and "
+                     "the line of the same frequency in "
+                   + other_name;
         return "warning: line " + number(found.cause.form_line) + " holds "
                + (found.cause.missing_mark.empty()
                       ? std::string("an empty field")
