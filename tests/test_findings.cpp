@@ -524,12 +524,18 @@ TEST(Findings, MagnitudeAndPhaseInPlaceOfRealAndImaginaryParts)
                           return std::tuple{10.0 * i, 1.0, i % 2 == 0 ? 170.0 : -170.0};
                       }),
          -1},
-        // Its signs change from 170 to -60 and back, and in wraps: never
-        // smoothly.
-        {"a third number that changes its sign only beside one past 90",
+        // Steps of 90 beside the wrap: a swing, not a wrap.
+        {"a step of 90 after the wrap",
          records_from(24,
                       [](int i) {
-                          const double phases[] = {100, 170, -60, 170, 100, 160, -170, -100};
+                          const double phases[] = {0, 40, 80, 165, -170, -80, -40, -10};
+                          return std::tuple{10.0 * i, 1.0, phases[i % 8]};
+                      }),
+         -1},
+        {"a step of 90 before the wrap",
+         records_from(24,
+                      [](int i) {
+                          const double phases[] = {0, -40, -80, -170, 165, 80, 40, 10};
                           return std::tuple{10.0 * i, 1.0, phases[i % 8]};
                       }),
          -1},

@@ -343,40 +343,42 @@ Finding grid_finding(const Spectrum& response, const Spectrum& excitation, long 
 // Magnitude and phase in degrees where real and imaginary parts belong:
 // over 20 records or more, the third number lies within -180 and 180 and
 // wraps at least once, from above 150 to below -150 or back between
-// neighbours, where the second is less than a quarter of the third's
-// size; and the third also changes its sign smoothly somewhere, between
-// neighbours within -90 and 90. The second is never negative (a
-// magnitude), or lies within -400 and 400 and is negative somewhere (a
-// magnitude in dB). Real and imaginary parts rarely do all that: an
-// imaginary part swings so across a resonance that the grid does not
-// resolve, but then changes its sign there alone. `input` is left -1 when
-// they do not. `half_turn` is 180 for a phase in degrees, pi for one in
-// radians, and the numbers above scale with it. The first 65536 records
-// tell: a spectrum of a million records is not held up by them.
+// neighbours, where the second is less than a quarter of the third's size
+// and the third is continuous: it moves less than 90 from each neighbour to
+// the next (across the wrap it moves less than 60, once unwrapped). The second is never
+// negative (a magnitude), or lies within -400 and 400 and is negative
+// somewhere (a magnitude in dB). Real and imaginary parts rarely do all
+// that: an imaginary part swings so only across a resonance that the grid
+// does not resolve, in steps of more than 90 beside the swing, or where
+// the real part is of its size. `input` is left -1 when they do not.
+// `half_turn` is 180 for a phase in degrees, pi for one in radians, and
+// the numbers above scale with it. The first 65536 records tell: a
+// spectrum of a million records is not held up by them.
 Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
 {
     const double edge = half_turn * 150 / 180;
     constexpr long MIN_RECORDS = 20;
     constexpr long MAX_RECORDS = 65536;
+    constexpr double MAX_DECIBELS = 400;
     Finding found = finding(FindingKind::magnitude_phase, -1, true);
     const long count = std::min(spectrum.count, MAX_RECORDS);
     if (count < MIN_RECORDS)
         return found;
-    constexpr double MAX_DECIBELS = 400;
     const double* magnitude = spectrum.real;
     const double* phase = spectrum.imaginary;
+    // The step to record k from the one before it, less than 90 where
+    // there is none.
+    const auto small_step = [&](long k) {
+        return k < 1 || k >= count || std::fabs(phase[k] - phase[k - 1]) < half_turn / 2;
+    };
     long wrap = -1;
-    bool decibels = false, crossing = false;
+    bool decibels = false;
     for (long j = 0; j < count; ++j) {
         if (!(std::fabs(phase[j]) <= half_turn) || std::isnan(magnitude[j]))
             return found;
         decibels = decibels || magnitude[j] < 0.0;
-        crossing =
-            crossing
-            || (j > 0 && (phase[j] < 0.0) != (phase[j - 1] < 0.0)
-                && std::fabs(phase[j]) < half_turn / 2 && std::fabs(phase[j - 1]) < half_turn / 2);
         if (wrap < 0 && j > 0 && std::fmax(phase[j], phase[j - 1]) > edge
-            && std::fmin(phase[j], phase[j - 1]) < -edge
+            && std::fmin(phase[j], phase[j - 1]) < -edge && small_step(j - 1) && small_step(j + 1)
             && 4 * std::fmax(std::fabs(magnitude[j]), std::fabs(magnitude[j - 1]))
                    < std::fmin(std::fabs(phase[j]), std::fabs(phase[j - 1])))
             wrap = j - 1;
@@ -384,7 +386,7 @@ Finding magnitude_phase(const Spectrum& spectrum, int index, double half_turn)
     for (long j = 0; decibels && j < count; ++j)
         if (!(std::fabs(magnitude[j]) <= MAX_DECIBELS))
             return found;
-    if (wrap >= 0 && crossing) {
+    if (wrap >= 0) {
         found.decibels = decibels;
         found.radians = half_turn != 180;
         found.input = index;
