@@ -24,6 +24,7 @@ constexpr unsigned CAUSE_COMMA_READINGS = 1u << 8;  // commas that read more tha
 constexpr unsigned CAUSE_COLUMNS = 1u << 9;
 constexpr unsigned CAUSE_NOTATION = 1u << 10;  // any other: see TheNotationsNamed
 constexpr unsigned CAUSE_MISSING = 1u << 11;
+constexpr unsigned CAUSE_FACTOR = 1u << 12;
 
 struct Causes {
     unsigned found = 0;
@@ -83,6 +84,10 @@ Causes causes_of(const std::string& bytes, bool whole = true)
             causes.form = facts;
             break;
         }
+        case FindingKind::common_factor:
+            causes.found |= CAUSE_FACTOR;
+            EXPECT_EQ(facts.factor.substr(0, 4), "1.0e");
+            break;
         case FindingKind::missing_value:
             causes.found |= CAUSE_MISSING;
             causes.missing = facts;
@@ -291,6 +296,11 @@ const CauseCase CASES[] = {
      CAUSE_MISSING | CAUSE_COLUMNS},
     {"a mark before the numbers is no missing value", "- 1 2\n0.25 1 0\n", 0},
     {"column titles in lines ended by CR alone", "f re im\r0 1 0\r0.25 1 0\r", CAUSE_HEADER},
+    {"MATLAB's disp with a common factor",
+     "   1.0e+03 *\n\n    0.0003    0.0015   -0.0003\n    1.0005    0.0013   -0.0005\n",
+     CAUSE_FACTOR},
+    {"a factor among titles", "f re im\n   1.0e-03 *\n 1 2 3\n 4 5 6\n",
+     CAUSE_HEADER | CAUSE_FACTOR},
     {"an i that ends a word", "0 hi 1\n0.25 1 0\n", 0},
     {"a pair in parentheses without a number", "0 (a,b) 1\n", 0},
     // What has no cause: the position warning says it all.

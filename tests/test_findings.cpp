@@ -762,7 +762,8 @@ std::string each_item(const std::string& text, Change change)
         fixed += text.substr(at, start - at);
         const std::size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
         std::string item = text.substr(start, end - start);
-        change(item);
+        if (!item.empty())
+            change(item);
         fixed += item;
         at = end;
     }
@@ -838,6 +839,25 @@ bool apply_fix(const Finding& found, std::string& text, std::vector<LineSet>& de
             text = ascii;
         }
         return true;
+    case K::common_factor: {
+        // "multiply each number by F, then delete line N"
+        const double factor = std::strtod(cause.factor.c_str(), nullptr);
+        std::string fixed;
+        long long line = 1;
+        for (std::size_t at = 0; at < text.size(); ++line) {
+            const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+            if (line > cause.form_line) {
+                fixed += each_item(text.substr(at, end - at), [factor](std::string& item) {
+                    item = shortest(std::strtod(item.c_str(), nullptr) * factor);
+                });
+            } else if (line < cause.form_line) {
+                fixed += text.substr(at, end - at);
+            }
+            at = end;
+        }
+        text = fixed;
+        return true;
+    }
     case K::missing_value:
         // "delete line N": the record meant is not there.
         if (cause.lines.count > 1)
@@ -1093,6 +1113,9 @@ const FixCase FIXES[] = {
     {"dashes in a record", "0.25 1.5 -0.3\n0.5 --- 1\n1000.5 1.25 -0.5\n", MEANT},
     {"an empty field between commas", "0.25,1.5,-0.3\n0.5,,1\n1000.5,1.25,-0.5\n", MEANT},
     {"an empty field with decimal commas", "0,25;1,5;-0,3\n0,5;;1\n1000,5;1,25;-0,5\n", MEANT},
+    {"MATLAB's disp with a common factor",
+     "   1.0e+03 *\n\n    0.00025   0.0015   -0.0003\n    1.0005    0.00125  -0.0005\n", MEANT,
+     true},
     {"gnuplot's data sets", "# Curve 0 of 2\n0.25 1.5 -0.3\n\n\n# Curve 1 of 2\n# x y z\n"
      "1000.5 1.25 -0.5\n", MEANT},
     {"a header, comments and decimal commas in UTF-8 with its mark",

@@ -330,7 +330,8 @@ bool comma_before_three_digits(std::string_view item)
 
 // `missing`: numbers, with a mark of a missing value or an empty field in
 // place of one.
-enum class LineKind { blank, comment, numbers, missing, words, other };
+// `factor`: MATLAB's common factor of the numbers below it, "1.0e+03 *".
+enum class LineKind { blank, comment, numbers, missing, factor, words, other };
 
 struct LineFacts {
     LineKind kind = LineKind::blank;
@@ -632,6 +633,11 @@ LineFacts look_at_line(std::string_view line)
         facts.kind = LineKind::words;
         return facts;
     }
+    if (items.size() == 2 && items[1] == "*" && single_number(std::string(items[0])).number) {
+        facts.kind = LineKind::factor;
+        facts.first_item = items[0];
+        return facts;
+    }
     // gnuplot's "set table" ends each point with its type: i, o or u.
     if (items.size() >= 3 && items.back().size() == 1 && items.back()[0] != 0
         && std::strchr("iou", items.back()[0]) != nullptr) {
@@ -755,6 +761,7 @@ struct LinesSeen {
     CauseFacts comments;  // those before the data
     CauseFacts comments_after;
     CauseFacts missing;  // form_line 0 when no line of data has a missing value
+    CauseFacts factor;   // MATLAB's common factor: form_line 0 when there is none
     CauseFacts form;     // form_line 0 when every line of numbers reads as written
     long thousands_items = -1;
     // The lines of numbers as columns, while each holds the same count.
@@ -895,6 +902,7 @@ bool may_be_header(const LineFacts& facts, const LineFacts& data)
     switch (facts.kind) {
     case LineKind::blank:
     case LineKind::comment:
+    case LineKind::factor:
     case LineKind::words:
         return true;
     case LineKind::numbers:
@@ -919,6 +927,12 @@ bool look_before_data(const std::vector<LineFacts>& lines, long start, LinesSeen
         const LineFacts& facts = lines[static_cast<std::size_t>(i)];
         if (!may_be_header(facts, data))
             return false;
+        if (facts.kind == LineKind::factor) {
+            // Named for itself: its numbers are to be multiplied first.
+            seen.factor.form_line = i + 1;
+            seen.factor.factor = facts.first_item.substr(0, EXAMPLE_MAX);
+            continue;
+        }
         if (facts.kind == LineKind::blank)
             continue;
         if (first < 0)
@@ -1084,6 +1098,8 @@ void add_line_findings(const LinesSeen& seen, std::vector<Finding>& findings)
         findings.push_back(cause(FindingKind::number_form, seen.form));
     if (seen.missing.form_line != 0)
         findings.push_back(cause(FindingKind::missing_value, seen.missing));
+    if (seen.factor.form_line != 0)
+        findings.push_back(cause(FindingKind::common_factor, seen.factor));
     // Lines of one number, or of records whole, are read as meant.
     if (seen.columns_known && seen.column_lines >= 2 && seen.columns != 1
         && seen.columns % 3 != 0) {

@@ -67,6 +67,7 @@ enum class FindingKind {
     comments,
     number_form,
     missing_value,    // a mark of a missing value, or an empty field, in a line of data
+    common_factor,    // MATLAB's factor of the numbers below it: "1.0e+03 *"
     columns,          // every line of numbers holds the same count, not 1 or a multiple of 3
     magnitude_phase,  // the columns look like magnitude and phase, in degrees or radians
     unequal_lengths,
@@ -159,7 +160,9 @@ struct CauseFacts {
     std::string polar_parts;
     // missing_value: its line is form_line; "" for an empty field
     std::string missing_mark;
-    std::string missing_frequency;   // the line's first item, as written
+    std::string missing_frequency;  // the line's first item, as written
+    // common_factor: its line is form_line, and the factor as written
+    std::string factor;
     bool complex_frequency = false;  // the frequencies are complex numbers too
     unsigned quoted_readings = 0;    // COMMA_ bits: how the commas within quotes read
     // With decimal commas: the first number written with points between

@@ -530,6 +530,11 @@ std::string finding_text(const Finding& found, const std::string& response_name,
         return number_form_text(found.cause);
     case FindingKind::columns:
         return columns_text(found.cause);
+    case FindingKind::common_factor:
+        return "warning: line " + number(found.cause.form_line) + ", \"" + found.cause.factor
+               + " *\", is MATLAB's common factor of the numbers below it: multiply each number "
+                 "by "
+               + found.cause.factor + ", then delete line " + number(found.cause.form_line);
     case FindingKind::missing_value:
         if (found.cause.lines.count > 1)
             return "warning: " + number(found.cause.lines.count)
