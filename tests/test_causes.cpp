@@ -536,6 +536,18 @@ TEST(InputCauses, TheWordsOfEachNotation)
         COMMA_DECIMAL);
     EXPECT_EQ(causes_of("\"1,125\",0.5,-0.25\n\"2,250\",0.75,-0.5\n").form.quoted_readings,
               COMMA_DECIMAL | COMMA_THOUSANDS);
+    // A quoted number's commas are its own, not commas between numbers.
+    EXPECT_EQ(words_of("10;\"0,12\";\"-0,50\"\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with decimal commas within double quotes around "
+                  "them (\"0,12\") and with semicolons (\";\") between them; replace each comma "
+                  "within double quotes by a point, then delete each double quote, then replace "
+                  "each semicolon by a blank"});
+    EXPECT_EQ(words_of("\"1,000.5\"\t1.25\t-0.5\n"),
+              std::vector<std::string>{
+                  "warning: line 1 holds numbers with commas as thousands separators within double "
+                  "quotes around them (\"1,000.5\"); delete each comma within double quotes, then "
+                  "delete each double quote"});
     // Every separator is named, at a line's ends too.
     EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
               "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "

@@ -425,6 +425,14 @@ bool is_missing_mark(std::string_view item)
     return false;
 }
 
+// Where the text after `at` goes on: past a field in double quotes, whose
+// commas and blanks are its own, or past one byte.
+std::size_t past_byte_or_quoted(std::string_view text, std::size_t at)
+{
+    const std::size_t close = text[at] == '"' ? text.find('"', at + 1) : std::string_view::npos;
+    return (close == std::string_view::npos ? at : close) + 1;
+}
+
 // The pieces between its commas are numbers, and how many; each is noted
 // in `facts` when they are given, and the notations of those written
 // otherwise are added to `notations`.
@@ -433,12 +441,8 @@ long numbers_between_commas(std::string_view item, unsigned& notations, LineFact
     long count = 0;
     for (std::size_t at = 0;; ++at) {
         std::size_t end = at;
-        while (end < item.size() && item[end] != ',') {
-            // The commas of a field in double quotes are its own.
-            if (item[end] == '"' && item.find('"', end + 1) != std::string_view::npos)
-                end = item.find('"', end + 1);
-            ++end;
-        }
+        while (end < item.size() && item[end] != ',')
+            end = past_byte_or_quoted(item, end);
         const std::string_view piece = item.substr(at, end - at);
         const ItemForm form = number_form(piece);
         if (!form.number && (piece.empty() || is_missing_mark(piece))) {
@@ -488,12 +492,8 @@ std::vector<std::string_view> split_items(std::string_view line, LineFacts& fact
         separated = false;
         std::size_t end = i;
         while (end < line.size() && !is_c_space(static_cast<unsigned char>(line[end]))
-               && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr)) {
-            // A field in double quotes is one, whatever it holds.
-            if (line[end] == '"' && line.find('"', end + 1) != std::string_view::npos)
-                end = line.find('"', end + 1);
-            ++end;
-        }
+               && (line[end] == 0 || std::strchr(OTHER_SEPARATORS, line[end]) == nullptr))
+            end = past_byte_or_quoted(line, end);
         std::string_view item = line.substr(i, end - i);
         i = end;
         while (!item.empty() && (item.front() == ',' || item.back() == ',')) {
@@ -512,8 +512,11 @@ unsigned comma_readings(const std::vector<std::string_view>& items, const LineFa
     bool inner = false, point = false, decimal = true, grouped = true;
     for (std::string_view item : items) {
         point = point || (item.find('.') != std::string_view::npos && !points_in_thousands(item));
-        // The comma of "(1,2)" joins the parts of one number.
-        if (item.find(',') == std::string_view::npos || paired_number(item).number)
+        // The commas of "(1,2)" and of a quoted number ("1,062.5") are
+        // their own.
+        const bool quoted =
+            item.size() > 2 && item.front() == '"' && item.find('"', 1) == item.size() - 1;
+        if (item.find(',') == std::string_view::npos || quoted || paired_number(item).number)
             continue;
         inner = true;
         decimal = decimal && decimal_comma_item(item);
