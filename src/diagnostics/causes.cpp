@@ -407,8 +407,8 @@ void note_item(LineFacts& facts, std::string_view item, const ItemForm& form)
 }
 
 // Marks of a missing value or of an error in place of a number: runs of
-// "-" or ".", "?", "*", "NA", "N/A", "None", "null", and Excel's "#N/A",
-// "#DIV/0!", "#VALUE!".
+// "-" or ".", "?", "*", "NA", "N/A", "None", "null", "nil", "missing" in
+// any case, and Excel's "#N/A", "#NAME?" and the others that end in "!".
 bool is_missing_mark(std::string_view item)
 {
     if (item.find_first_not_of('-') == std::string_view::npos

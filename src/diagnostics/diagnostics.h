@@ -22,7 +22,7 @@
 //     reads more than one way; a file read to its end is looked at in its
 //     first lines for what reads silently (columns, a date in a header
 //     block, an exponent without its E);
-//   - magnitude and phase in degrees where real and imaginary parts
+//   - magnitude (or dB) and phase (in degrees or radians) where real and imaginary parts
 //     belong;
 //   - files of unequal length, both read to their end and fully divided,
 //     unless records more at one file's start explain it (below);

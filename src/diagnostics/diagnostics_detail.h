@@ -86,11 +86,13 @@ Located locate(std::FILE* file, const LineQuery& query, std::size_t chunk_size);
 // Why a file was misread, judged from the bytes at its start: its encoding;
 // what stands before the data (the first line of numbers followed by
 // another): comment lines, lines of words, or a header block where those
-// lines hold dates, times or numbers; comments where reading stopped after
-// numbers; how the first lines of numbers that reading cannot take are
-// written; and their columns. Items are judged as "%lf" reads them
-// (text/number_scan.h), with a decimal comma or a Fortran "D" exponent
-// rewritten first, and quotes and brackets looked through. It names only
+// lines hold dates, times or numbers, and MATLAB's common factor; comments
+// where reading stopped after numbers; how the first lines of numbers that
+// reading cannot take are written; the lines of data with a missing value
+// or an empty field; and their columns. Lines may end with LF, CR LF or CR
+// alone. Items are judged as "%lf" reads them (text/number_scan.h), with a
+// decimal comma or a Fortran "D" exponent rewritten first, and quotes and
+// brackets looked through. It names only
 // what it sees: a line that begins with a number and holds words or other
 // bytes, or text with control bytes, ends the search without a cause, and
 // so do comments or words with no data after them.
