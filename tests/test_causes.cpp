@@ -510,75 +510,79 @@ TEST(InputCauses, MissingValuesAreNamedWithTheirLine)
 
 TEST(InputCauses, TheWordsOfEachNotation)
 {
-    // An exponent without its E past the bytes kept of an example: its
-    // rewriting shown where it is whole, and the words made either way.
-    EXPECT_EQ(words_of("1 2 " + std::string(30, '1') + ".5-119\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with Fortran's exponent without its \"E\" (\""
-                  + std::string(30, '1')
-                  + ".5-119\"); replace the sign of each such exponent by "
-                    "\"E\" and that sign (\""
-                  + std::string(30, '1') + ".5E-119\")"});
+    const std::string ones = std::string(30, '1');
+    // Files of one cause each, and its words.
+    const struct {
+        std::string bytes;
+        std::string words;
+    } cases[] = {
+        // An exponent without its E past the bytes kept of an example: its
+        // rewriting shown where it is whole.
+        {"1 2 " + ones + ".5-119\n",
+         "warning: line 1 holds numbers with Fortran's exponent without its \"E\" (\"" + ones
+             + ".5-119\"); replace the sign of each such exponent by \"E\" and that sign (\"" + ones
+             + ".5E-119\")"},
+        {"0,\"1,5\",\"-0,3\"\n",
+         "warning: line 1 holds numbers with decimal commas within double quotes around them "
+         "(\"1,5\") and with commas (\",\") between them; replace each comma within double "
+         "quotes by a point, then delete each double quote, then replace each comma by a blank"},
+        // A quoted number's commas are its own, not commas between numbers.
+        {"10;\"0,12\";\"-0,50\"\n",
+         "warning: line 1 holds numbers with decimal commas within double quotes around them "
+         "(\"0,12\") and with semicolons (\";\") between them; replace each comma within double "
+         "quotes by a point, then delete each double quote, then replace each semicolon by a "
+         "blank"},
+        {"\"1,000.5\"\t1.25\t-0.5\n",
+         "warning: line 1 holds numbers with commas as thousands separators within double "
+         "quotes around them (\"1,000.5\"); delete each comma within double quotes, then delete "
+         "each double quote"},
+        // Every separator is named, at a line's ends too.
+        {"0 1.5 -0.3,\n",
+         "warning: line 1 holds numbers with commas (\",\") between them; replace each comma by "
+         "a blank"},
+        {"0,\"1.5\",\"-0.3\"\n",
+         "warning: line 1 holds numbers with double quotes around them (\"1.5\") and with "
+         "commas (\",\") between them; delete each double quote, then replace each comma by a "
+         "blank"},
+        {bytes_of("numpy's savetxt of a complex array"),
+         "warning: line 1 holds numbers with complex numbers each written as one "
+         "(\"(1.5e+00+-3.0e-01j)\"); write each complex number as two numbers, its real and its "
+         "imaginary part (\"(1.5e+00+-3.0e-01j)\" as \"1.5 -0.3\"), and each frequency, a "
+         "complex number with no imaginary part, as its real part alone"},
+        {"[0, 1.5, -0.3]\n",
+         "warning: line 1 holds numbers with brackets or parentheses around them (\"[0\") and "
+         "with commas (\",\") between them; delete each bracket and parenthesis, then replace "
+         "each comma by a blank"},
+        {bytes_of("LTspice's polar export in Latin-1"),
+         "warning: line 1 holds numbers with values in polar form, magnitude in dB and phase in "
+         "degrees, as LTspice exports them (\"(-6.0e+000dB,-9.0e+001\\xb0)\"); write each as two "
+         "numbers, its real part m*cos(p*pi/180) and its imaginary part m*sin(p*pi/180) for the "
+         "magnitude m (10^(dB/20)) and the phase p (\"(-6.0e+000dB,-9.0e+001\\xb0)\" as \"0 "
+         "-0.501187\"), or export it again with the format \"Cartesian: re,im\" and replace "
+         "each comma by a blank"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words_of(c.bytes), std::vector<std::string>{c.words}) << c.bytes;
+    // Past 64 bytes the example is cut: the words are made all the same.
     EXPECT_EQ(words_of("1 2 " + std::string(70, '1') + ".5-119\n").size(), 1u);
-    EXPECT_EQ(words_of("0,\"1,5\",\"-0,3\"\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with decimal commas within double quotes around "
-                  "them (\"1,5\") and with commas (\",\") between them; replace each comma within "
-                  "double quotes by a point, then delete each double quote, then replace each "
-                  "comma by a blank"});
+    EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
+              "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "
+              "a blank");
+}
+
+// Quoted numbers with commas are judged by all of them: one not in groups
+// of three makes decimal commas of them all; groups with a point make
+// thousands separators; groups alone read both ways.
+TEST(InputCauses, QuotedCommasAreJudgedByEveryQuotedNumber)
+{
     EXPECT_EQ(
         causes_of(bytes_of("thousands in quotes past the lines looked at")).form.quoted_readings,
         COMMA_THOUSANDS);
-    // All the quoted numbers tell: one not in groups of three makes decimal
-    // commas of them all; groups alone read both ways.
     EXPECT_EQ(
         causes_of("\"1,125\",\"0,5\",\"-0,25\"\n\"2,25\",\"0,75\",\"-0,5\"\n").form.quoted_readings,
         COMMA_DECIMAL);
     EXPECT_EQ(causes_of("\"1,125\",0.5,-0.25\n\"2,250\",0.75,-0.5\n").form.quoted_readings,
               COMMA_DECIMAL | COMMA_THOUSANDS);
-    // A quoted number's commas are its own, not commas between numbers.
-    EXPECT_EQ(words_of("10;\"0,12\";\"-0,50\"\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with decimal commas within double quotes around "
-                  "them (\"0,12\") and with semicolons (\";\") between them; replace each comma "
-                  "within double quotes by a point, then delete each double quote, then replace "
-                  "each semicolon by a blank"});
-    EXPECT_EQ(words_of("\"1,000.5\"\t1.25\t-0.5\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with commas as thousands separators within double "
-                  "quotes around them (\"1,000.5\"); delete each comma within double quotes, then "
-                  "delete each double quote"});
-    // Every separator is named, at a line's ends too.
-    EXPECT_EQ(words_of(bytes_of("a Markdown table"))[1],
-              "warning: line 3 holds numbers with bars (\"|\") between them; replace each bar by "
-              "a blank");
-    EXPECT_EQ(words_of("0 1.5 -0.3,\n"),
-              std::vector<std::string>{"warning: line 1 holds numbers with commas (\",\") "
-                                       "between them; replace each comma by a blank"});
-    EXPECT_EQ(words_of("0,\"1.5\",\"-0.3\"\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with double quotes around them (\"1.5\") and "
-                  "with commas (\",\") between them; delete each double quote, then replace each "
-                  "comma by a blank"});
-    EXPECT_EQ(words_of(bytes_of("numpy's savetxt of a complex array")),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with complex numbers each written as one "
-                  "(\"(1.5e+00+-3.0e-01j)\"); write each complex number as two numbers, its real "
-                  "and its imaginary part (\"(1.5e+00+-3.0e-01j)\" as \"1.5 -0.3\"), and each "
-                  "frequency, a complex number with no imaginary part, as its real part alone"});
-    EXPECT_EQ(words_of("[0, 1.5, -0.3]\n"),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with brackets or parentheses around them "
-                  "(\"[0\") and with commas (\",\") between them; delete each bracket and "
-                  "parenthesis, then replace each comma by a blank"});
-    EXPECT_EQ(words_of(bytes_of("LTspice's polar export in Latin-1")),
-              std::vector<std::string>{
-                  "warning: line 1 holds numbers with values in polar form, magnitude in dB and "
-                  "phase in degrees, as LTspice exports them (\"(-6.0e+000dB,-9.0e+001\\xb0)\"); "
-                  "write each as two numbers, its real part m*cos(p*pi/180) and its imaginary "
-                  "part m*sin(p*pi/180) for the magnitude m (10^(dB/20)) and the phase p "
-                  "(\"(-6.0e+000dB,-9.0e+001\\xb0)\" as \"0 -0.501187\"), or export it "
-                  "again with the format \"Cartesian: re,im\" and replace each comma by a blank"});
 }
 
 TEST(InputCauses, OneLineForEachKindOfCause)

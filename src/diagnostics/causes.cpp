@@ -341,12 +341,12 @@ struct LineFacts {
     std::string_view comma_example;
     std::string_view notation_examples[NOTATIONS];  // the first of each, "" for none
     std::string complex_parts;                      // those of the first complex example
-    bool complex_frequency = false;                 // the first item is complex too
+    std::string polar_parts;
+    bool complex_frequency = false;  // the first item is complex too
     // Items in double quotes with a comma: one not in groups of thousands,
     // or one in groups and with a point.
     bool quoted_decimal = false;
     bool quoted_point = false;
-    std::string polar_parts;
     long items = 0;  // the count of numbers when its inner commas are thousands separators
     // The numbers of a line of numbers whose commas read one way, in order;
     // empty where they read more than one way.
@@ -445,25 +445,20 @@ long numbers_between_commas(std::string_view item, unsigned& notations, LineFact
             end = past_byte_or_quoted(item, end);
         const std::string_view piece = item.substr(at, end - at);
         const ItemForm form = number_form(piece);
-        if (!form.number && (piece.empty() || is_missing_mark(piece))) {
+        if (form.number) {
+            notations |= form.notations;
+            if (facts != nullptr)
+                note_item(*facts, piece, form);
+            count += form.values;
+        } else if (piece.empty() || is_missing_mark(piece)) {
             // An empty field or a mark in place of a number: "20,,-0.4".
             if (facts != nullptr && facts->missing_mark.empty() && !facts->empty_field) {
                 facts->missing_mark = piece;
                 facts->empty_field = piece.empty();
             }
-        } else if (!form.number) {
+        } else {
             return 0;
         }
-        if (!form.number) {
-            if (end == item.size())
-                return count;
-            at = end;
-            continue;
-        }
-        notations |= form.notations;
-        if (facts != nullptr)
-            note_item(*facts, item.substr(at, end - at), form);
-        count += form.values;
         if (end == item.size())
             return count;
         at = end;
@@ -668,7 +663,7 @@ LineFacts look_at_line(std::string_view line)
         }
     }
     const unsigned readings = comma_readings(items, facts);
-    long numbers = 0, words = 0, others = 0, missing = 0;
+    long numbers = 0, words = 0, others = 0;
     if (!items.empty())
         facts.first_item = items[0];
     for (std::string_view item : items) {
@@ -685,7 +680,6 @@ LineFacts look_at_line(std::string_view line)
         if (is_missing_mark(item) && numbers > 0) {
             if (facts.missing_mark.empty())
                 facts.missing_mark = item;
-            ++missing;
             continue;
         }
         bool letter = false, control = false;
@@ -713,11 +707,9 @@ LineFacts look_at_line(std::string_view line)
         facts.comma_readings = 0;
         add_to_set(facts.separators, SEPARATORS, ',');
     }
-    if (numbers > 0 && words == 0 && others == 0
-        && (missing > 0 || facts.empty_field || !facts.missing_mark.empty()))
-        facts.kind = LineKind::missing;
-    else if (numbers > 0 && words == 0 && others == 0)
-        facts.kind = LineKind::numbers;
+    if (numbers > 0 && words == 0 && others == 0)
+        facts.kind = facts.empty_field || !facts.missing_mark.empty() ? LineKind::missing
+                                                                      : LineKind::numbers;
     else if (words > 0 && words >= numbers && !facts.dated)
         facts.kind = LineKind::words;
     else
@@ -1031,7 +1023,6 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
                 0, std::min(commas ? facts.first_item.find(',') : std::string_view::npos,
                             EXAMPLE_MAX));
         }
-
         if (facts.kind != LineKind::numbers && facts.kind != LineKind::missing)
             break;
         // A line with a missing value is named for it, not for its columns.
@@ -1047,8 +1038,9 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
     if (seen.form.comma_readings & COMMA_DECIMAL)
         seen.form.points_example = first_points_in_thousands(texts).substr(0, EXAMPLE_MAX);
     // Every line of data with a missing value in the head is to be mended.
-    for (auto i = static_cast<std::size_t>(start); i < lines.size(); ++i)
-        if (lines[i].kind == LineKind::missing && seen.missing.form_line != 0)
+    for (auto i = static_cast<std::size_t>(start); seen.missing.form_line != 0 && i < lines.size();
+         ++i)
+        if (lines[i].kind == LineKind::missing)
             add_line(seen.missing.lines, static_cast<long long>(i) + 1);
     // A spreadsheet quotes a number only where it holds a comma, as 1,000
     // and more do: the first such may lie past the lines looked at.
@@ -1064,16 +1056,16 @@ LinesSeen look_at_lines(std::string_view text, bool whole)
     // of thousands ("0,5") makes them decimal commas; groups of thousands
     // with a point ("1,000.5") make them thousands separators; groups alone
     // ("1,125") read both ways.
-    bool decimal = false, point = false;
-    for (const LineFacts& facts : lines) {
-        decimal = decimal || facts.quoted_decimal;
-        point = point || facts.quoted_point;
+    if (!quoted_comma->empty()) {
+        bool decimal = false, point = false;
+        for (const LineFacts& facts : lines) {
+            decimal = decimal || facts.quoted_decimal;
+            point = point || facts.quoted_point;
+        }
+        seen.form.quoted_readings = decimal ? COMMA_DECIMAL
+                                    : point ? COMMA_THOUSANDS
+                                            : COMMA_DECIMAL | COMMA_THOUSANDS;
     }
-    seen.form.quoted_readings = decimal ? COMMA_DECIMAL
-                                : point ? COMMA_THOUSANDS
-                                        : COMMA_DECIMAL | COMMA_THOUSANDS;
-    if (quoted_comma->empty())
-        seen.form.quoted_readings = 0;
     return seen;
 }
 

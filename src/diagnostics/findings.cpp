@@ -7,6 +7,7 @@
 
 #include "diagnostics/diagnostics_detail.h"
 #include "division/division.h"
+#include "text/c_space.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool begins_with_a_word(std::string_view text)
     if (letters < text.size() && text[letters] == ':')
         ++letters;
     return letters >= 2
-           && (letters == text.size() || std::isspace(static_cast<unsigned char>(text[letters])));
+           && (letters == text.size() || is_c_space(static_cast<unsigned char>(text[letters])));
 }
 
 // A cause of numbers read as numbers, but not the numbers meant: it shows
@@ -179,18 +180,19 @@ void add_reading_findings(const Input& input, int index, const Located& at,
     const bool footer = stopped && count > 0 && outcome.last_record_fields == 3 && at.known
                         && at.stop.line > at.last_numbers_line && !at.numbers_after_stop
                         && (!at.numbers_in_stop_line || summary);
+    const long skipped = skipped_items(outcome);
     std::vector<Finding> causes;
     if (at.known) {
         // A file read to its end has no cause but those that read silently,
         // and they show in its first lines: a clean file of a million
         // records is not held up by a search of all its head.
-        const bool amiss = (stopped && !footer) || skipped_items(outcome) > 0;
+        const bool amiss = (stopped && !footer) || skipped > 0;
         const std::string_view head =
             std::string_view(at.head).substr(0, amiss ? HEAD_CAPACITY : SILENT_CAUSES_HEAD);
         for (Finding& cause : find_causes(head, at.head_whole && head.size() == at.head.size())) {
             cause.input = index;
             // A skipped item's warning names its mark and its fix.
-            if (cause.kind == FindingKind::missing_value && skipped_items(outcome) > 0)
+            if (cause.kind == FindingKind::missing_value && skipped > 0)
                 continue;
             if (amiss || reads_silently(cause))
                 causes.push_back(cause);
@@ -212,7 +214,6 @@ void add_reading_findings(const Input& input, int index, const Located& at,
         found.count = at.first_numbers_count;
         findings.push_back(found);
     }
-    const long skipped = skipped_items(outcome);
     if (skipped > 0) {
         Finding found = at_place(FindingKind::skipped_text, index, at.skip);
         found.record = outcome.first_mismatch_record;

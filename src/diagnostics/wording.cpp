@@ -449,6 +449,8 @@ std::string skipped_text(const Finding& found, const std::string& other_name)
     }
     // Its record alone deleted would pair every record after it with the
     // other file's next one.
+    const std::string split_complex =
+        ": write each complex number as two numbers, its real and its imaginary part";
     const std::string missing = ": write a number in its place, or delete "
                                 + (found.line == 0 ? "its line" : "line " + number(found.line))
                                 + " and the line of frequency " + frequency_text(found.frequency[0])
@@ -467,14 +469,10 @@ std::string skipped_text(const Finding& found, const std::string& other_name)
         text += "; it begins like \"nan\" or \"inf\" but is neither" + missing;
         break;
     case SkipSource::imaginary_unit:
-        text +=
-            "; it is the \"i\" of a complex number written as a+bi: write each complex "
-            "number as two numbers, its real and its imaginary part";
+        text += "; it is the \"i\" of a complex number written as a+bi" + split_complex;
         break;
     case SkipSource::complex_sign:
-        text +=
-            "; it is the sign of a complex number written as a + bi: write each complex number "
-            "as two numbers, its real and its imaginary part";
+        text += "; it is the sign of a complex number written as a + bi" + split_complex;
         break;
     case SkipSource::unknown:
         text += "; write a number in its place";
